@@ -1,0 +1,213 @@
+#include "FindScript.h"
+
+namespace dorvina {
+namespace {
+
+// Text-range layer, installed only when the browser lacks createTextRange.
+//
+// Model: the text of the body is the concatenation of its text nodes in document order
+// (script, style and similar contents left out), with one line feed standing for each line
+// break or block boundary that is not already next to white space, so that words in different
+// paragraphs or table cells do not run together. A range is a pair of offsets into that text.
+// The text and its node map are cached and dropped on any change of the document.
+//
+// findText(str): searches forward from the range's start; a non-empty range limits the match
+// to its extent, a collapsed one searches to the end of the body. Letters match regardless of
+// case, a run of white space in str matches any run of white space in the text, every other
+// character matches itself. On success the range becomes the match.
+const char kTextRangeLayer[] = R"JS(
+(function () {
+  if (typeof HTMLBodyElement == "undefined" || HTMLBodyElement.prototype.createTextRange)
+    return;
+
+  var skipped = /^(SCRIPT|STYLE|NOSCRIPT|TEMPLATE|TITLE|TEXTAREA|SELECT)$/;
+  var breaking = /^(BR|HR|P|DIV|PRE|BLOCKQUOTE|CENTER|ADDRESS|H[1-6]|UL|OL|LI|DL|DT|DD|TABLE|CAPTION|THEAD|TBODY|TFOOT|TR|TD|TH)$/;
+  var cache = null;
+  var watching = false;
+
+  function textIndex() {
+    var body = document.body;
+    if (cache && cache.body === body)
+      return cache;
+    var parts = [], nodes = [], starts = [], ends = [], length = 0, last = "\n";
+    function cut() {
+      if (!/\s/.test(last)) { parts.push("\n"); length += 1; last = "\n"; }
+    }
+    function walk(parent) {
+      for (var n = parent.firstChild; n; n = n.nextSibling) {
+        if (n.nodeType == 3) {
+          var data = n.data;
+          if (!data.length)
+            continue;
+          nodes.push(n); starts.push(length); parts.push(data);
+          length += data.length; ends.push(length);
+          last = data.charAt(data.length - 1);
+        } else if (n.nodeType == 1 && !skipped.test(n.nodeName)) {
+          var block = breaking.test(n.nodeName);
+          if (block) cut();
+          walk(n);
+          if (block) cut();
+        }
+      }
+    }
+    if (body)
+      walk(body);
+    if (!watching && window.MutationObserver) {
+      new MutationObserver(function () { cache = null; }).observe(document,
+          { childList: true, subtree: true, characterData: true });
+      watching = true;
+    }
+    cache = { body: body, text: parts.join(""), nodes: nodes, starts: starts, ends: ends };
+    return cache;
+  }
+
+  // Index of the first text node that ends after the given offset.
+  function nodeAt(index, offset) {
+    var lo = 0, hi = index.ends.length;
+    while (lo < hi) {
+      var mid = (lo + hi) >> 1;
+      if (index.ends[mid] > offset) hi = mid; else lo = mid + 1;
+    }
+    return lo;
+  }
+
+  function domRange(start, end) {
+    var index = textIndex();
+    if (end <= start)
+      return null;
+    var first = nodeAt(index, start), last = nodeAt(index, end - 1);
+    if (last >= index.nodes.length)
+      return null;
+    var range = document.createRange();
+    range.setStart(index.nodes[first], Math.max(0, start - index.starts[first]));
+    range.setEnd(index.nodes[last], Math.max(0, end - index.starts[last]));
+    return range;
+  }
+
+  function pattern(str) {
+    var words = str.split(/\s+/);
+    for (var i = 0; i < words.length; i++)
+      words[i] = words[i].replace(/[\\^$.*+?()[\]{}|\/-]/g, "\\$&");
+    return words.join("\\s+");
+  }
+
+  function TextRange(start, end) { this.start = start; this.end = end; }
+
+  TextRange.prototype.getBookmark = function () {
+    return this.start + "," + this.end;
+  };
+
+  TextRange.prototype.moveToBookmark = function (bookmark) {
+    var parts = /^(\d+),(\d+)$/.exec(String(bookmark));
+    if (!parts)
+      return false;
+    this.start = Number(parts[1]);
+    this.end = Number(parts[2]);
+    return true;
+  };
+
+  TextRange.prototype.collapse = function (toStart) {
+    if (toStart === undefined || toStart) this.end = this.start; else this.start = this.end;
+  };
+
+  TextRange.prototype.findText = function (str) {
+    str = String(str);
+    if (!str.length)
+      return false;
+    var text = textIndex().text;
+    var limit = this.start == this.end ? text.length : Math.min(this.end, text.length);
+    var expression = new RegExp(pattern(str), "gi");
+    expression.lastIndex = this.start;
+    var match = expression.exec(text);
+    if (!match || match.index + match[0].length > limit)
+      return false;
+    this.start = match.index;
+    this.end = match.index + match[0].length;
+    return true;
+  };
+
+  TextRange.prototype.select = function () {
+    var range = domRange(this.start, this.end), selection = window.getSelection();
+    if (!range || !selection)
+      return;
+    selection.removeAllRanges();
+    selection.addRange(range);
+    var box = range.getBoundingClientRect(), width = window.innerWidth, height = window.innerHeight;
+    var dx = box.left < 0 || box.right > width ? (box.left + box.right - width) / 2 : 0;
+    var dy = box.top < 0 || box.bottom > height ? (box.top + box.bottom - height) / 2 : 0;
+    if (dx || dy)
+      window.scrollBy(dx, dy);
+  };
+
+  HTMLBodyElement.prototype.createTextRange = function () {
+    return new TextRange(0, textIndex().text.length);
+  };
+})();
+)JS";
+
+// The page's find state and functions. TRange is made when the page has loaded, or by the
+// first findString call if that comes earlier.
+const char kFindFunctions[] = R"JS(
+var TRange = null;
+var strFound;
+var bookmark = new Array();
+var finds = 0;
+
+function initFindRange() {
+  if (TRange == null && document.body)
+    TRange = document.body.createTextRange();
+}
+if (document.readyState == "loading")
+  document.addEventListener("DOMContentLoaded", initFindRange);
+else
+  initFindRange();
+
+function findString(str) {
+  initFindRange();
+  bookmark[finds] = TRange.getBookmark();
+  if (TRange != null) {
+    TRange.collapse(false);
+    strFound = TRange.findText(str);
+  }
+  if (TRange == null || strFound == 0) {
+    TRange = document.body.createTextRange();
+    strFound = TRange.findText(str);
+  }
+  if (strFound) {
+    TRange.select();
+    finds = finds + 1;
+  }
+  if (!strFound)
+    alert(")JS";
+
+// The not-found message on either side of the term, written with the Arabic yeh U+064A that
+// windows-1256 carries.
+const char16_t kNotFoundHead[] = u"\u0639\u0628\u0627\u0631\u062A'";
+const char16_t kNotFoundTail[] = u"'\u064A\u0627\u0641\u062A \u0646\u0634\u062F!  ";
+
+const char kFindFunctionsTail[] = R"JS(");
+}
+
+function findStringprv(str) {
+  if (finds < 2)
+    return;
+  finds = finds - 2;
+  TRange.moveToBookmark(bookmark[finds]);
+  findString(str);
+}
+)JS";
+
+} // namespace
+
+QString findScript()
+{
+    static const QString script = QStringLiteral(
+                                      "<SCRIPT TYPE=\"text/javascript\" LANGUAGE=\"JavaScript\">")
+        + QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
+        + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
+        + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail)
+        + QStringLiteral("</script>");
+    return script;
+}
+
+} // namespace dorvina

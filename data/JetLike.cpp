@@ -1,0 +1,192 @@
+#include "JetLike.h"
+
+#include "DbError.h"
+
+#include <string>
+
+namespace dorvina::jet {
+namespace {
+
+// Decodes one character at pos and advances pos; a malformed byte stands for itself.
+char32_t decode(std::string_view s, size_t& pos)
+{
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
+    if (extra == 0 || pos + extra >= s.size()) {
+        ++pos;
+        return b0;
+    }
+    char32_t c = b0 & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + i]);
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return b0;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    pos += extra + 1;
+    return c;
+}
+
+void encode(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool hasCaseVariant(char32_t c)
+{
+    return foldLatin(c) != c || (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+}
+
+} // namespace
+
+char32_t foldLatin(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    return c;
+}
+
+bool LikePattern::Element::matches(char32_t folded) const
+{
+    switch (kind) {
+    case Literal:
+        return folded == ch;
+    case AnyOne:
+        return true;
+    case Class: {
+        bool inside = false;
+        for (const auto& [lo, hi] : ranges) {
+            if (folded >= lo && folded <= hi) {
+                inside = true;
+                break;
+            }
+        }
+        return inside != negated;
+    }
+    case AnyRun:
+        break;
+    }
+    return false;
+}
+
+LikePattern::LikePattern(std::string_view p)
+{
+    size_t pos = 0;
+    while (pos < p.size()) {
+        const char32_t c = decode(p, pos);
+        Element e;
+        e.kind = Element::Literal;
+        if (c == '%') {
+            if (!m_elements.empty() && m_elements.back().kind == Element::AnyRun)
+                continue; // "%%" is one run
+            e.kind = Element::AnyRun;
+        } else if (c == '_') {
+            e.kind = Element::AnyOne;
+        } else if (c == '[') {
+            e.kind = Element::Class;
+            bool closed = false;
+            bool first = true;
+            while (pos < p.size()) {
+                char32_t m = decode(p, pos);
+                if (m == ']') {
+                    closed = true;
+                    break;
+                }
+                if (first && m == '!') {
+                    e.negated = true;
+                    first = false;
+                    continue;
+                }
+                first = false;
+                char32_t hi = m;
+                // "a-z" is a range; a "-" first or last in the class stands for itself.
+                if (pos + 1 < p.size() && p[pos] == '-' && p[pos + 1] != ']') {
+                    ++pos;
+                    hi = decode(p, pos);
+                }
+                const char32_t flo = foldLatin(m), fhi = foldLatin(hi);
+                e.ranges.emplace_back(std::min(flo, fhi), std::max(flo, fhi));
+            }
+            if (!closed)
+                throw DbError(QStringLiteral("Invalid pattern string"));
+            if (e.ranges.empty() && !e.negated)
+                continue; // "[]" matches the empty string
+        } else {
+            e.ch = foldLatin(c);
+        }
+        m_elements.push_back(std::move(e));
+    }
+    m_seek.resize(m_elements.size());
+    for (size_t i = 1; i < m_elements.size(); ++i) {
+        const Element& e = m_elements[i];
+        if (m_elements[i - 1].kind == Element::AnyRun && e.kind == Element::Literal
+            && !hasCaseVariant(e.ch))
+            encode(e.ch, m_seek[i]);
+    }
+}
+
+bool LikePattern::matches(std::string_view s) const
+{
+    const size_t m = m_elements.size();
+    size_t p = 0, pos = 0;
+    size_t starP = size_t(-1), starPos = 0;
+    while (pos < s.size()) {
+        if (p < m && m_elements[p].kind == Element::AnyRun) {
+            starP = p++;
+            starPos = pos;
+            if (p < m && !m_seek[p].empty()) {
+                const size_t found = s.find(m_seek[p], pos);
+                if (found == std::string_view::npos)
+                    return false;
+                pos = starPos = found;
+            }
+            continue;
+        }
+        size_t next = pos;
+        const char32_t c = decode(s, next);
+        if (p < m && m_elements[p].matches(foldLatin(c))) {
+            ++p;
+            pos = next;
+            continue;
+        }
+        if (starP == size_t(-1))
+            return false;
+        // Let the last "%" swallow one more character and try again from there.
+        p = starP + 1;
+        decode(s, starPos);
+        if (p < m && !m_seek[p].empty()) {
+            const size_t found = s.find(m_seek[p], starPos);
+            if (found == std::string_view::npos)
+                return false;
+            starPos = found;
+        }
+        pos = starPos;
+    }
+    while (p < m && m_elements[p].kind == Element::AnyRun)
+        ++p;
+    return p == m;
+}
+
+} // namespace dorvina::jet

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// LIKE as the rules database understands it: "%" any run, "_" any one character, "[...]" a
+// character class with ranges ("[a-z]") and negation ("[!...]"), "[]" matching nothing at all
+// (zero characters). Latin letters compare without regard to case; every other character
+// compares exactly. Works on UTF-8 text, character by character.
+namespace dorvina::jet {
+
+class LikePattern
+{
+public:
+    // Throws DbError("Invalid pattern string") for an unclosed "[".
+    explicit LikePattern(std::string_view utf8Pattern);
+
+    bool matches(std::string_view utf8Text) const;
+
+private:
+    struct Element
+    {
+        enum Kind { Literal, AnyOne, AnyRun, Class } kind = Literal;
+        char32_t ch = 0;                                 // Literal: folded character
+        bool negated = false;                            // Class
+        std::vector<std::pair<char32_t, char32_t>> ranges; // Class: folded, inclusive
+        bool matches(char32_t folded) const;
+    };
+    std::vector<Element> m_elements;
+    // Per element that follows an AnyRun: the UTF-8 bytes of its literal when it can be
+    // searched for directly (no case variants), else empty.
+    std::vector<std::string> m_seek;
+};
+
+// The case folding used by LIKE and by text equality: Latin letters to lower case.
+char32_t foldLatin(char32_t c);
+
+} // namespace dorvina::jet

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Corpus.h"
+
+#include <QString>
+
+namespace dorvina::demo {
+
+// Writes a new rules database at `path` holding the generated corpus, encrypted with the
+// program's password. The file appears only when it is complete (written beside it under
+// another name, then renamed). An existing file is replaced only with `force`; otherwise
+// DbError says so.
+void makeDatabase(const QString& path, const CorpusOptions& options, bool force);
+
+} // namespace dorvina::demo

@@ -1,0 +1,219 @@
+#include "Commands.h"
+
+#include "Codec1256.h"
+#include "Database.h"
+#include "MakeDb.h"
+#include "Normalize.h"
+#include "SoftwareControls.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <string>
+
+namespace dorvina::cli {
+namespace {
+
+const char kUsage[] =
+    "usage:\n"
+    "  dorvina makedb [--rules N] [--seed S] [--out PATH] [--force]\n"
+    "  dorvina sql [--db PATH] STATEMENT\n"
+    "  dorvina normalize fold|basic|similar [TEXT]\n";
+
+struct Io
+{
+    std::FILE* in;
+    std::FILE* out;
+    std::FILE* err;
+    void print(std::FILE* f, const QString& text) const
+    {
+        const QByteArray utf8 = text.toUtf8();
+        std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
+    }
+};
+
+int refuse(const Io& io, const QString& why)
+{
+    io.print(io.err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kUsage));
+    return Refused;
+}
+
+// Takes "--name VALUE" out of args; false when the value is missing.
+bool takeOption(QStringList& args, const QString& name, QString& value, bool& present)
+{
+    const qsizetype at = args.indexOf(name);
+    present = at >= 0;
+    if (!present)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}
+
+int makedb(QStringList args, const Io& io)
+{
+    QString rules, seed, out = QStringLiteral("Db.mdb");
+    bool hasRules = false, hasSeed = false, hasOut = false;
+    if (!takeOption(args, QStringLiteral("--rules"), rules, hasRules)
+        || !takeOption(args, QStringLiteral("--seed"), seed, hasSeed)
+        || !takeOption(args, QStringLiteral("--out"), out, hasOut))
+        return refuse(io, QStringLiteral("an option lacks its value"));
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    if (!args.isEmpty())
+        return refuse(io, QStringLiteral("unknown argument '%1'").arg(args.first()));
+    demo::CorpusOptions options;
+    if (hasRules) {
+        bool ok = false;
+        options.rules = rules.toInt(&ok);
+        if (!ok || options.rules < 1 || options.rules > 10'000'000)
+            return refuse(io, QStringLiteral("--rules takes a whole number from 1 to 10000000"));
+    }
+    if (hasSeed) {
+        bool ok = false;
+        options.seed = seed.toULongLong(&ok);
+        if (!ok)
+            return refuse(io, QStringLiteral("--seed takes a whole number"));
+    }
+    if (out.isEmpty())
+        return refuse(io, QStringLiteral("--out takes a file name"));
+    QElapsedTimer timer;
+    timer.start();
+    demo::makeDatabase(out, options, force);
+    io.print(io.out, QStringLiteral("wrote %1: %2 rules in %3 s\n")
+                         .arg(out)
+                         .arg(options.rules)
+                         .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+    return Ok;
+}
+
+int sql(QStringList args, const Io& io)
+{
+    QString db = QStringLiteral("Db.mdb");
+    bool hasDb = false;
+    if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
+        return refuse(io, QStringLiteral("--db lacks its value"));
+    if (args.size() != 1)
+        return refuse(io, QStringLiteral("sql takes one statement"));
+    Connection connection;
+    connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    Query query(connection);
+    query.setSql(args.first());
+    query.open();
+    if (query.fieldCount() == 0)
+        return Ok;
+    QStringList header;
+    for (const QString& name : query.fieldNames())
+        header << escapeField(name);
+    QString text = header.join(u'\t') + u'\n';
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            fields << escapeField(query.field(i).asString());
+        text += fields.join(u'\t') + u'\n';
+        if (text.size() > 1 << 20) {
+            io.print(io.out, text);
+            text.clear();
+        }
+    }
+    io.print(io.out, text);
+    return Ok;
+}
+
+int normalizeText(QStringList args, const Io& io)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return refuse(io, QStringLiteral("normalize takes a mode and at most one text"));
+    std::function<QByteArray(const QByteArray&)> routine;
+    const QString mode = args.first();
+    if (mode == QLatin1String("fold"))
+        routine = normalize::FoldKeheh;
+    else if (mode == QLatin1String("basic"))
+        routine = normalize::BasicLikePattern;
+    else if (mode == QLatin1String("similar"))
+        routine = normalize::SimilarLikePattern;
+    else
+        return refuse(io, QStringLiteral("unknown mode '%1'").arg(mode));
+    // The callers hand the routines windows-1256 text and turn the result back into Unicode.
+    auto apply = [&](const QString& text) {
+        return cp1256::toUnicode(routine(cp1256::fromUnicode(text)));
+    };
+    if (args.size() == 2) {
+        io.print(io.out, apply(args.at(1)) + u'\n');
+        return Ok;
+    }
+    std::string line;
+    int c;
+    bool pending = false;
+    while ((c = std::fgetc(io.in)) != EOF) {
+        if (c == '\n') {
+            io.print(io.out, apply(QString::fromStdString(line)) + u'\n');
+            line.clear();
+            pending = false;
+        } else {
+            line += char(c);
+            pending = true;
+        }
+    }
+    if (pending)
+        io.print(io.out, apply(QString::fromStdString(line)) + u'\n');
+    return Ok;
+}
+
+} // namespace
+
+QString escapeField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* err)
+{
+    const Io io{in, out, err};
+    if (allArgs.isEmpty())
+        return refuse(io, QStringLiteral("no command given"));
+    QStringList args = allArgs;
+    const QString command = args.takeFirst();
+    try {
+        if (command == QLatin1String("makedb"))
+            return makedb(args, io);
+        if (command == QLatin1String("sql"))
+            return sql(args, io);
+        if (command == QLatin1String("normalize"))
+            return normalizeText(args, io);
+        if (command == QLatin1String("--help") || command == QLatin1String("help")) {
+            io.print(io.out, QString::fromLatin1(kUsage));
+            return Ok;
+        }
+        return refuse(io, QStringLiteral("unknown command '%1'").arg(command));
+    } catch (const DbError& e) {
+        io.print(io.err, e.message() + u'\n');
+        return Failed;
+    } catch (const std::exception& e) {
+        io.print(io.err, QString::fromUtf8(e.what()) + u'\n');
+        return Failed;
+    }
+}
+
+} // namespace dorvina::cli
