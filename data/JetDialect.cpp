@@ -2,7 +2,7 @@
 
 #include "DbError.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <vector>
 
@@ -32,7 +32,7 @@ std::vector<Token> tokenize(const QString& sql)
             qsizetype j = i;
             while (j < n && sql[j].isSpace())
                 ++j;
-            out.push_back({Token::Space, QStringLiteral(" ")});
+            out.push_back({Token::Space, sql.mid(i, j - i)});
             i = j;
         } else if (c == u'\'' || c == u'"') {
             // Both quote kinds make a text; the quote doubled inside stands for itself.
@@ -134,17 +134,18 @@ constexpr StandIn kStandIns[] = {{"rulenameswithyear", "rules"}};
 
 void rewriteStandInQualifiers(std::vector<Token>& tokens)
 {
-    QSet<QString> sources;
+    QHash<QString, QString> sources; // lower-case name to the name as spelled
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (isWord(tokens[i], "from") || isWord(tokens[i], "join") || isPunct(tokens[i], ",")) {
             const size_t j = nextSolid(tokens, i + 1);
             if (j < tokens.size() && (tokens[j].kind == Token::Word))
-                sources.insert(tokens[j].lower());
+                sources.insert(tokens[j].lower(), tokens[j].text);
         }
     }
     for (const StandIn& s : kStandIns) {
-        const QString view = QLatin1String(s.view), table = QLatin1String(s.table);
-        if (!sources.contains(view) || sources.contains(table))
+        const QString table = QLatin1String(s.table);
+        const QString view = sources.value(QLatin1String(s.view));
+        if (view.isEmpty() || sources.contains(table))
             continue;
         for (size_t i = 0; i + 1 < tokens.size(); ++i) {
             if (tokens[i].kind == Token::Word && tokens[i].lower() == table
@@ -154,17 +155,20 @@ void rewriteStandInQualifiers(std::vector<Token>& tokens)
     }
 }
 
+void append(QString& out, const Token& token)
+{
+    // SQLite reads "--" and "/*" as comments; the source dialect has none.
+    if (token.kind == Token::Punct
+        && ((out.endsWith(u'-') && token.text == u'-') || (out.endsWith(u'/') && token.text == u'*')))
+        out += u' ';
+    out += token.text;
+}
+
 QString join(const std::vector<Token>& tokens, size_t from, size_t to)
 {
     QString out;
-    for (size_t i = from; i < to; ++i) {
-        // SQLite reads "--" and "/*" as comments; the source dialect has none.
-        if (!out.isEmpty() && tokens[i].kind == Token::Punct
-            && ((out.endsWith(u'-') && tokens[i].text == u'-')
-                || (out.endsWith(u'/') && tokens[i].text == u'*')))
-            out += u' ';
-        out += tokens[i].text;
-    }
+    for (size_t i = from; i < to; ++i)
+        append(out, tokens[i]);
     return out;
 }
 
@@ -240,7 +244,7 @@ QString translateMember(const std::vector<Token>& tokens, size_t from, size_t to
                 continue;
             }
         }
-        body += join(copy, pos, pos + 1);
+        append(body, copy[pos]);
         ++pos;
     }
     if (limit.isEmpty())

@@ -25,19 +25,61 @@ QByteArray bytes(std::initializer_list<char> chars)
 }
 
 // Replaces the first occurrence of `what` again and again, as long as one is left. After a
-// replacement at p, a new occurrence can only begin where it overlaps the inserted text, so
-// the search goes on from p - (length - 1). When `rescan` is false (the repeated search could
+// replacement, a new occurrence can only begin where it overlaps the inserted text (from
+// length - 1 characters before it), so the text before that is final and is never searched
+// again; the result is built in one pass. When `rescan` is false (the repeated search could
 // run for ever), each replacement is final and the search goes on after it.
 void replaceRepeatedly(QByteArray& s, const QByteArray& what, const QByteArray& with, bool rescan)
 {
-    qsizetype from = 0;
+    const qsizetype length = what.size();
+    QByteArray out;
+    out.reserve(s.size());
+    qsizetype next = 0;       // first byte of s not yet copied to out
+    qsizetype rescanFrom = -1; // in out: where an occurrence may begin after the last insertion
+    // Does `what` stand at out[k...] followed by s[next...]?
+    const auto standsAt = [&](qsizetype k) {
+        for (qsizetype n = 0; n < length; ++n) {
+            const qsizetype pos = k + n;
+            const qsizetype fromS = next + (pos - out.size());
+            const char c = pos < out.size() ? out[pos] : fromS < s.size() ? s[fromS] : '\0';
+            if ((pos >= out.size() && fromS >= s.size()) || c != what[n])
+                return false;
+        }
+        return true;
+    };
     while (true) {
-        const qsizetype p = s.indexOf(what, from);
-        if (p < 0)
-            return;
-        s.replace(p, what.size(), with);
-        from = rescan ? std::max<qsizetype>(0, p - (what.size() - 1)) : p + with.size();
+        qsizetype hit = -1;
+        for (qsizetype k = std::max<qsizetype>(rescanFrom, 0); rescanFrom >= 0 && k < out.size();
+             ++k) {
+            if (standsAt(k)) {
+                hit = k;
+                break;
+            }
+        }
+        if (hit >= 0) {
+            const qsizetype taken = hit + length - out.size(); // bytes of the match still in s
+            if (taken <= 0) {
+                out.replace(hit, length, with);
+            } else {
+                out.truncate(hit);
+                next += taken;
+                out += with;
+            }
+            rescanFrom = std::max<qsizetype>(0, hit - (length - 1));
+            continue;
+        }
+        const qsizetype p = s.indexOf(what, next);
+        if (p < 0) {
+            out += QByteArrayView(s).sliced(next);
+            break;
+        }
+        out += QByteArrayView(s).sliced(next, p - next);
+        const qsizetype at = out.size();
+        out += with;
+        next = p + length;
+        rescanFrom = rescan ? std::max<qsizetype>(0, at - (length - 1)) : -1;
     }
+    s = out;
 }
 
 } // namespace
