@@ -18,9 +18,9 @@ CREATE TABLE Rules (
   RuleGroup INTEGER,
   Mansokh BOOLEAN NOT NULL DEFAULT 0,
   Body TEXT);
--- Group and date filters, the yearly counts and title searches read this index alone and
--- never the bodies.
-CREATE INDEX Rules_Group_Date ON Rules (RuleGroup, ApprovalDate, Title);
+-- Group and date filters, the yearly counts and title searches (with the columns they list)
+-- read this index alone and never the rows with their bodies.
+CREATE INDEX Rules_Group_Date ON Rules (RuleGroup, ApprovalDate, Title, Mansokh);
 CREATE INDEX Rules_Date ON Rules (ApprovalDate);
 
 CREATE TABLE Basket (

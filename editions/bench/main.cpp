@@ -1,1 +1,226 @@
-int main(){return 0;}
+// Speed of the search statements on a large corpus, set against a plain in-memory scan of the
+// same text: what the engine costs beyond reading the bytes. Not a test: it prints figures.
+//
+//   dorvina_bench [--db PATH] [--rules N] [--runs K]
+//
+// The corpus file is built when it is missing (120,000 rules by default).
+
+#include "Codec1256.h"
+#include "Database.h"
+#include "MakeDb.h"
+#include "Normalize.h"
+#include "SoftwareControls.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace dorvina;
+
+namespace {
+
+enum class Place { Title, Body, TitleAndBody };
+enum class Join { One, Or, And };
+
+struct Case
+{
+    const char* name;
+    Place place;
+    bool similar;
+    Join join;
+    QStringList terms;
+};
+
+const char kHead[] = "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh as "
+                     "Mansokh,Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER "
+                     "JOIN Rules ON RuleGroups.Id = Rules.RuleGroup where ";
+const char kGroupsAndDates[] = "(  RuleGroup=2) and  ( ApprovalDate >= '1285/06/18' and "
+                               "ApprovalDate<='1390/12/29')";
+
+QString quotedText(const QString& s)
+{
+    return quoted(s);
+}
+
+QString pattern(const QString& term, bool similar)
+{
+    const QByteArray single = cp1256::fromUnicode(term);
+    return cp1256::toUnicode(similar ? normalize::SimilarLikePattern(single)
+                                     : normalize::BasicLikePattern(single));
+}
+
+// The condition of one term, as the search panel builds it (whole word off).
+QString termCondition(const QString& term, const Case& c)
+{
+    const QString n = pattern(term, c.similar);
+    switch (c.place) {
+    case Place::Title:
+        return " (title like " + quotedText("%" + n + "%") + " or " + " title like "
+               + quotedText(n + "%") + " or " + " title like " + quotedText("%" + n) + ")";
+    case Place::Body:
+        return " (Body like " + quotedText("%" + n + "%") + ")";
+    case Place::TitleAndBody:
+        return " ((Body like " + quotedText("%" + n + "%") + " or " + " title like "
+               + quotedText("%" + n + "%") + " or " + " title like " + quotedText(n + "%")
+               + " or " + " title like " + quotedText("%" + n) + "))";
+    }
+    return {};
+}
+
+QString statementFor(const Case& c)
+{
+    if (c.join == Join::One)
+        return kHead + termCondition(c.terms.first(), c) + " and " + kGroupsAndDates;
+    QString list;
+    for (int i = 0; i < c.terms.size(); ++i) {
+        if (i > 0)
+            list += c.join == Join::Or ? " Or " : " And ";
+        list += termCondition(c.terms.at(i), c);
+    }
+    return kHead + QString("(") + list + ") And " + kGroupsAndDates;
+}
+
+double medianMs(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Texts
+{
+    std::vector<std::string> titles, bodies;
+    qint64 titleBytes = 0, bodyBytes = 0;
+};
+
+// The texts the statements have to look at: titles and bodies of the group and date range.
+Texts loadTexts(Connection& db)
+{
+    Texts t;
+    Query q(db);
+    q.setSql(QString("select Title, Body from Rules where ") + kGroupsAndDates);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        t.titles.push_back(q.field(0).asString().toStdString());
+        t.bodies.push_back(q.field(1).asString().toStdString());
+        t.titleBytes += qint64(t.titles.back().size());
+        t.bodyBytes += qint64(t.bodies.back().size());
+    }
+    return t;
+}
+
+// The plain scan: each text searched for each term's exact bytes, joined as the case joins.
+int plainScan(const Texts& t, const Case& c)
+{
+    std::vector<std::string> needles;
+    for (const QString& term : c.terms)
+        needles.push_back(term.toStdString());
+    int hits = 0;
+    for (size_t i = 0; i < t.titles.size(); ++i) {
+        bool all = true, any = false;
+        for (const std::string& needle : needles) {
+            bool found = false;
+            if (c.place != Place::Body)
+                found = t.titles[i].find(needle) != std::string::npos;
+            if (!found && c.place != Place::Title)
+                found = t.bodies[i].find(needle) != std::string::npos;
+            all = all && found;
+            any = any || found;
+        }
+        hits += (c.join == Join::And ? all : any) ? 1 : 0;
+    }
+    return hits;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString path = "bench-data/Db-120000.mdb";
+    int rules = 120000;
+    int runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--db")
+            path = args[i + 1];
+        else if (args[i] == "--rules")
+            rules = args[i + 1].toInt();
+        else if (args[i] == "--runs")
+            runs = std::max(1, args[i + 1].toInt());
+    }
+    try {
+        if (!QFileInfo::exists(path)) {
+            std::printf("building %s with %d rules...\n", qPrintable(path), rules);
+            std::fflush(stdout);
+            QElapsedTimer build;
+            build.start();
+            demo::CorpusOptions options;
+            options.rules = rules;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            demo::makeDatabase(path, options, false);
+            std::printf("built in %.1f s, %.0f MB\n", double(build.elapsed()) / 1000.0,
+                        double(QFileInfo(path).size()) / 1e6);
+        }
+        Connection db;
+        db.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+        QElapsedTimer timer;
+        timer.start();
+        const Texts texts = loadTexts(db);
+        std::printf("corpus %s: %zu rules in group 2 and the date range, titles %.1f MB, bodies "
+                    "%.1f MB (read in %.1f s)\n\n",
+                    qPrintable(path), texts.titles.size(), double(texts.titleBytes) / 1e6,
+                    double(texts.bodyBytes) / 1e6, double(timer.elapsed()) / 1000.0);
+
+        const QString rare = QString::fromUtf8("نيكاراگوئه");
+        const QString common = QString::fromUtf8("قانون");
+        const QString twoLetters = QString::fromUtf8("حق");
+        const QString other = QString::fromUtf8("دولت");
+        const std::vector<Case> cases = {
+            {"title, basic, common", Place::Title, false, Join::One, {common}},
+            {"title, similar, common", Place::Title, true, Join::One, {common}},
+            {"title, basic, rare", Place::Title, false, Join::One, {rare}},
+            {"title, basic, two letters", Place::Title, false, Join::One, {twoLetters}},
+            {"title, basic, or list", Place::Title, false, Join::Or, {rare, common}},
+            {"title, basic, and list", Place::Title, false, Join::And, {common, other}},
+            {"body, basic, rare", Place::Body, false, Join::One, {rare}},
+            {"body, similar, rare", Place::Body, true, Join::One, {rare}},
+            {"body, basic, common", Place::Body, false, Join::One, {common}},
+            {"body, basic, two letters", Place::Body, false, Join::One, {twoLetters}},
+            {"body, similar, and list", Place::Body, true, Join::And, {common, other}},
+            {"title+body, basic, rare", Place::TitleAndBody, false, Join::One, {rare}},
+            {"title+body, similar, or list", Place::TitleAndBody, true, Join::Or, {rare, other}},
+        };
+        std::printf("%-32s %10s %8s %10s %8s %8s\n", "statement", "median ms", "rows",
+                    "scan ms", "scan hits", "ratio");
+        for (const Case& c : cases) {
+            const QString sql = statementFor(c) + " order by ApprovalDate desc";
+            std::vector<double> times, scans;
+            int rows = 0, hits = 0;
+            for (int r = 0; r < runs; ++r) {
+                Query q(db);
+                q.setSql(sql);
+                timer.restart();
+                q.open();
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+                rows = q.recordCount();
+                timer.restart();
+                hits = plainScan(texts, c);
+                scans.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            const double engine = medianMs(times), scan = medianMs(scans);
+            std::printf("%-32s %10.1f %8d %10.1f %8d %8.1f\n", c.name, engine, rows, scan, hits,
+                        scan > 0 ? engine / scan : 0.0);
+            std::fflush(stdout);
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
