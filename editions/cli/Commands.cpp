@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "MakeDb.h"
 #include "Normalize.h"
+#include "SearchCommands.h"
 #include "SoftwareControls.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,11 @@ const char kUsage[] =
     "usage:\n"
     "  dorvina makedb [--rules N] [--seed S] [--out PATH] [--force]\n"
     "  dorvina sql [--db PATH] STATEMENT\n"
-    "  dorvina normalize fold|basic|similar [TEXT]\n";
+    "  dorvina normalize fold|basic|similar [TEXT]\n"
+    "  dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]... [--place 0|1|2]\n"
+    "                 [--exact] [--no-similar] [--group N]... [--from Y/M/D] [--to Y/M/D]\n"
+    "                 [--statement]\n"
+    "  dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n";
 
 struct Io
 {
@@ -202,6 +207,10 @@ int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* er
             return sql(args, io);
         if (command == QLatin1String("normalize"))
             return normalizeText(args, io);
+        if (command == QLatin1String("search"))
+            return searchCommand(args, io.out, io.err);
+        if (command == QLatin1String("subject"))
+            return subjectCommand(args, io.out, io.err);
         if (command == QLatin1String("--help") || command == QLatin1String("help")) {
             io.print(io.out, QString::fromLatin1(kUsage));
             return Ok;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace dorvina {
+
+// Asks before the program ends. "خیر" (the default, also Enter and the close box) closes the
+// window; "بلی" asks the application to quit.
+class TQuit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TQuit(QWidget* parent = nullptr);
+
+    QLabel* TntLabel1;
+    QLabel* Image1;
+    QPushButton* TntBitBtn1; // "خیر"
+    QPushButton* TntBitBtn2; // "بلی"
+
+    void TntBitBtn1Click();
+    void TntBitBtn2Click();
+};
+
+} // namespace dorvina

@@ -1,0 +1,350 @@
+#include "MainForm.h"
+
+#include "Codec1256.h"
+#include "MessageBoxes.h"
+#include "QuitForm.h"
+#include "SearchFrame.h"
+#include "SearchResults.h"
+#include "SoftwareControls.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace dorvina {
+
+namespace {
+
+QString dataVersion()
+{
+    return cp1256::toUnicode(SoftwareControls().ReadValue("Config", "AppVersion", "Id>0"));
+}
+
+} // namespace
+
+// ---- About box ------------------------------------------------------------------------------
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("درباره نرم افزار"));
+    setLayoutDirection(Qt::RightToLeft);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    setFont(font);
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(32, 32));
+    ProductName = new QLabel(QStringLiteral("Dorvina"), this);
+    Version = new QLabel(QStringLiteral("نسخه تابستان 1387"), this);
+    auto* rights = new QLabel(QStringLiteral("همه حقوق اين نرم افزار براي سازنده آن محفوظ است. "
+                                             "استفاده از آن تنها با مجوز سازنده روا است."),
+                              this);
+    rights->setWordWrap(true);
+    rights->setAlignment(Qt::AlignCenter);
+    auto* ok = new QPushButton(QStringLiteral("بازگشت"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* w : {static_cast<QWidget*>(icon), static_cast<QWidget*>(ProductName),
+                       static_cast<QWidget*>(Version), static_cast<QWidget*>(rights)})
+        layout->addWidget(w, 0, Qt::AlignHCenter);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    resize(298, 182);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TAboutBox::FormShow()
+{
+    guarded([this] { Version->setText(QStringLiteral("نسخه ") + dataVersion()); });
+}
+
+// ---- Main window ----------------------------------------------------------------------------
+
+const QString TMainForm::kConstitutionStatement = QStringLiteral(
+    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,  "
+    "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id "
+    "= Rules.RuleGroup where Rules.RuleGroup=1 and rules.id<>132299 and rules.id<>132295 and "
+    "rules.id<>132239");
+const QString TMainForm::kInternalRegulationsStatement = QStringLiteral(
+    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,Rules.ApprovalDate,"
+    "RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id = Rules.RuleGroup "
+    "where Rules.RuleGroup=13 ");
+const QString TMainForm::kOtherConstitutionsStatement = QStringLiteral(
+    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,Rules.ApprovalDate,"
+    "RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id = Rules.RuleGroup "
+    "where Rules.RuleGroup=14 and rules.id<>132299 and rules.id<>132295");
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Dorvina - تابستان 1387"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(892, 756);
+    m_area = new QMdiArea(this);
+    m_area->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_area);
+    statusBar()->showMessage(QString());
+    buildMenus();
+    Timer1.setInterval(2000);
+    Timer1.setSingleShot(true);
+    connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    Timer1.start();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildMenus()
+{
+    auto action = [this](QMenu* menu, const QString& name, const QString& caption, auto slot) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        a->setStatusTip(caption);
+        connect(a, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+        return a;
+    };
+
+    QMenu* manage = menuBar()->addMenu(QStringLiteral("مدیریت"));
+    manage->setObjectName(QStringLiteral("N12"));
+    action(manage, QStringLiteral("N15"), QStringLiteral("خروج"), &TMainForm::N15Click);
+
+    QMenu* rules = menuBar()->addMenu(QStringLiteral("قوانین و مقررات"));
+    rules->setObjectName(QStringLiteral("N3"));
+    action(rules, QStringLiteral("N4"), QStringLiteral("قانون اساسی ایران"), &TMainForm::N4Click);
+    action(rules, QStringLiteral("N20"), QStringLiteral("آیین نامه داخلی مجلس"),
+           &TMainForm::N20Click);
+    action(rules, QStringLiteral("N5"), QStringLiteral("قانون اساسی سایر کشور ها"),
+           &TMainForm::N5Click);
+    rules->addSeparator();
+    action(rules, QStringLiteral("N9"), QStringLiteral("جستجو قوانین و مقررات"),
+           &TMainForm::N9Click);
+
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&پنجره"));
+    m_windowMenu->setObjectName(QStringLiteral("Window1"));
+    QAction* cascade = m_windowMenu->addAction(QStringLiteral("کنار هم"), m_area,
+                                               &QMdiArea::cascadeSubWindows);
+    cascade->setObjectName(QStringLiteral("WindowCascadeItem"));
+    QAction* tileH = action(m_windowMenu, QStringLiteral("WindowTileItem"),
+                            QStringLiteral("چیدمان افقی"), &TMainForm::tileHorizontally);
+    QAction* tileV = action(m_windowMenu, QStringLiteral("WindowTileItem2"),
+                            QStringLiteral("چیدمان عمودی"), &TMainForm::tileVertically);
+    action(m_windowMenu, QStringLiteral("WindowMinimizeItem"), QStringLiteral("کوچک کردن همه"),
+           &TMainForm::minimizeAll);
+    action(m_windowMenu, QStringLiteral("WindowArrangeItem"), QStringLiteral("منظم کردن پنجره ها"),
+           &TMainForm::arrangeMinimized);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &TMainForm::fillWindowList);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&راهنما"));
+    help->setObjectName(QStringLiteral("Help1"));
+    action(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&درباره Dorvina"),
+           &TMainForm::HelpAbout1Execute);
+
+    QToolBar* tools = addToolBar(QStringLiteral("ToolBar2"));
+    tools->setObjectName(QStringLiteral("ToolBar2"));
+    tools->setMovable(false);
+    QAction* copy = tools->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                     QStringLiteral("کپی"));
+    copy->setObjectName(QStringLiteral("EditCopy1"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [] {
+        // Copies the selection of the focused text control.
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* line = qobject_cast<QLineEdit*>(focus))
+            line->copy();
+        else if (auto* text = qobject_cast<QTextEdit*>(focus))
+            text->copy();
+    });
+    tools->addSeparator();
+    cascade->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    tileH->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+    tileV->setIcon(style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    tools->addAction(cascade);
+    tools->addAction(tileH);
+    tools->addAction(tileV);
+}
+
+void TMainForm::fillWindowList()
+{
+    for (QAction* a : m_windowListActions)
+        m_windowMenu->removeAction(a);
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> children = m_area->subWindowList();
+    if (children.isEmpty())
+        return;
+    m_windowListActions << m_windowMenu->addSeparator();
+    int n = 1;
+    for (QMdiSubWindow* child : children) {
+        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(child == m_area->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, child] { m_area->setActiveSubWindow(child); });
+        m_windowListActions << a;
+    }
+}
+
+QMdiSubWindow* TMainForm::addChild(QWidget* content, const QString& caption)
+{
+    QMdiSubWindow* child = m_area->addSubWindow(content);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setLayoutDirection(Qt::RightToLeft);
+    child->setWindowTitle(caption);
+    return child;
+}
+
+QMdiSubWindow* TMainForm::OpenSearchChild()
+{
+    for (QMdiSubWindow* child : m_area->subWindowList()) {
+        if (child->objectName() == QLatin1String("SearchWindow")) {
+            child->showNormal();
+            m_area->setActiveSubWindow(child);
+            return child;
+        }
+    }
+    // The panel reads the database while it is created, so it is placed in its window first.
+    auto* form = new QMdiSubWindow;
+    form->setObjectName(QStringLiteral("SearchWindow"));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setLayoutDirection(Qt::RightToLeft);
+    form->setWindowTitle(QStringLiteral("جستجوی قوانین"));
+    m_area->addSubWindow(form);
+    form->resize(733, 569);
+    form->move(m_area->width() - 733 - 50, 1);
+    auto* panel = new TSearchFrameControl(form);
+    form->setWidget(panel);
+    form->show();
+    return form;
+}
+
+QMdiSubWindow* TMainForm::OpenRuleListChild(const QString& statement, const QString& sortColumn)
+{
+    auto* list = new TSearchResults;
+    QMdiSubWindow* form = addChild(list, QStringLiteral("نمایش مصوبات انتخابی"));
+    form->resize(width() - 100, height() - 100);
+    form->showNormal();
+    list->ShowGroupList(statement, sortColumn);
+    if (list->ADOQuery1.isOpen())
+        form->setWindowTitle(form->windowTitle() + QString::number(list->ADOQuery1.recordCount())
+                             + QStringLiteral(" مورد - "));
+    form->show();
+    return form;
+}
+
+void TMainForm::N4Click()
+{
+    OpenRuleListChild(kConstitutionStatement, QStringLiteral("rules.Id"));
+}
+
+void TMainForm::N20Click()
+{
+    OpenRuleListChild(kInternalRegulationsStatement, QStringLiteral("approvaldate"));
+}
+
+void TMainForm::N5Click()
+{
+    OpenRuleListChild(kOtherConstitutionsStatement, QStringLiteral("approvaldate"));
+}
+
+void TMainForm::N15Click()
+{
+    if (m_quit)
+        m_quit->exec();
+}
+
+void TMainForm::HelpAbout1Execute()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        guarded([this] { TntFormShow(); });
+    }
+}
+
+void TMainForm::TntFormShow()
+{
+    setWindowTitle(QStringLiteral("Dorvina - نسخه ") + dataVersion());
+}
+
+void TMainForm::Timer1Timer()
+{
+    Timer1.stop();
+    guarded([this] { OpenSearchChild(); });
+}
+
+void TMainForm::tileHorizontally()
+{
+    // One above the other, each the full width of the work area.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* c : m_area->subWindowList())
+        if (!c->isMinimized())
+            shown << c;
+    if (shown.isEmpty())
+        return;
+    const QRect area = m_area->viewport()->rect();
+    const int h = area.height() / int(shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        shown[i]->showNormal();
+        shown[i]->setGeometry(0, i * h, area.width(), h);
+    }
+}
+
+void TMainForm::tileVertically()
+{
+    // Side by side, each the full height of the work area.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* c : m_area->subWindowList())
+        if (!c->isMinimized())
+            shown << c;
+    if (shown.isEmpty())
+        return;
+    const QRect area = m_area->viewport()->rect();
+    const int w = area.width() / int(shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        shown[i]->showNormal();
+        shown[i]->setGeometry(i * w, 0, w, area.height());
+    }
+}
+
+void TMainForm::minimizeAll()
+{
+    for (QMdiSubWindow* c : m_area->subWindowList())
+        c->showMinimized();
+    arrangeMinimized();
+}
+
+void TMainForm::arrangeMinimized()
+{
+    // Minimised children in a row along the bottom of the work area.
+    const QRect area = m_area->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* c : m_area->subWindowList()) {
+        if (!c->isMinimized())
+            continue;
+        const QSize size = c->size();
+        c->move(x, area.height() - size.height());
+        x += size.width();
+    }
+}
+
+} // namespace dorvina

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace dorvina {
+
+class TQuit;
+class TSearchResults;
+
+// The about box: product, data version, rights notice.
+class TAboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+    QLabel* ProductName;
+    QLabel* Version;
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// The main window of the multiple-document edition: menus, tool bar, status bar and the work
+// area with the child windows (search, rule lists, ...).
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    QMdiArea* workArea() const { return m_area; }
+    void setQuitWindow(TQuit* quit) { m_quit = quit; }
+    void setAboutBox(TAboutBox* about) { m_about = about; }
+
+    // The statements of the three fixed rule lists, with their sort columns.
+    static const QString kConstitutionStatement, kInternalRegulationsStatement,
+        kOtherConstitutionsStatement;
+
+    QMdiSubWindow* OpenSearchChild();
+    QMdiSubWindow* OpenRuleListChild(const QString& statement, const QString& sortColumn);
+
+    // Menu handlers.
+    void N4Click();
+    void N20Click();
+    void N5Click();
+    void N9Click() { OpenSearchChild(); }
+    void N15Click();
+    void HelpAbout1Execute();
+    void TntFormShow();
+    void Timer1Timer();
+
+    void tileHorizontally();
+    void tileVertically();
+    void minimizeAll();
+    void arrangeMinimized();
+
+    QTimer Timer1; // 2000 ms, once: opens the search child after start
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillWindowList();
+    QMdiSubWindow* addChild(QWidget* content, const QString& caption);
+
+    QMdiArea* m_area;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowListActions;
+    TQuit* m_quit = nullptr;
+    TAboutBox* m_about = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace dorvina

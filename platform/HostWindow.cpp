@@ -1,0 +1,25 @@
+#include "HostWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace dorvina {
+
+QMdiSubWindow* hostMdiChild(const QWidget* frame)
+{
+    for (QWidget* w = frame ? frame->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* child = qobject_cast<QMdiSubWindow*>(w))
+            return child;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QMdiArea* hostMdiArea(const QWidget* frame)
+{
+    QMdiSubWindow* child = hostMdiChild(frame);
+    return child ? child->mdiArea() : nullptr;
+}
+
+} // namespace dorvina

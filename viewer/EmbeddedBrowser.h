@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QPrinter;
+class QWebEngineView;
+
+namespace dorvina {
+
+// The embedded browser: shows, scripts, copies and prints HTML. Pages the program generates
+// are windows-1256 documents and are served as such.
+class TEmbeddedWB : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TEmbeddedWB(QWidget* parent = nullptr);
+    ~TEmbeddedWB() override;
+
+    // A plain file path, a file URL, a web address, or a "javascript:" URL that runs in the
+    // loaded page without leaving it.
+    void Navigate(const QString& url);
+    // Replaces the document with a windows-1256 HTML document; its scripts run.
+    void LoadFromStream(const QByteArray& windows1256Html);
+    // True once the last navigation or load has finished.
+    bool isLoaded() const;
+
+    // The print preview of the current document, with the header, footer and margins of the
+    // page setup in the current user's store. showMaximized: the preview window maximised.
+    void PrintPreview(bool showMaximized = false);
+    // Prints the current document the same way onto `printer` (the preview paints through
+    // this; tests print to a PDF file). Returns false when the document cannot be rendered.
+    bool PrintTo(QPrinter* printer);
+
+    void Copy();
+    void SelectAll();
+    QString SelectedText() const;
+    QString SelectedHtml();
+    void SetFocusToDocument();
+    void GoBack();
+    void GoForward();
+
+    // Called on a right click with the screen point; return true when the handler showed its
+    // own menu (the browser's menu is then suppressed).
+    std::function<bool(const QPoint&)> onContextMenu;
+
+    QWebEngineView* view() const;
+
+signals:
+    void DocumentComplete();
+
+private:
+    struct Private;
+    Private* d;
+};
+
+} // namespace dorvina
