@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SoftwareControls.h"
 #include "UiHooks.h"
 
 #include <QStringList>

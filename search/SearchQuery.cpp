@@ -161,14 +161,17 @@ QString SearchQueryBuilder::MainSubjectListStatement()
 
 std::optional<PersianDate> SearchQueryBuilder::EarliestDate(const SearchCriteria& criteria)
 {
-    return cutDate(m_data.EarliestApprovalDate("(" + GroupCondition(criteria)
-                                               + ") and approvaldate>" + quoted(kDateFloor)));
+    return cutDate(m_data.EarliestApprovalDate(DateRangeCondition(criteria)));
 }
 
 std::optional<PersianDate> SearchQueryBuilder::LatestDate(const SearchCriteria& criteria)
 {
-    return cutDate(m_data.LatestApprovalDate("(" + GroupCondition(criteria)
-                                             + ") and approvaldate>" + quoted(kDateFloor)));
+    return cutDate(m_data.LatestApprovalDate(DateRangeCondition(criteria)));
+}
+
+QByteArray SearchQueryBuilder::DateRangeCondition(const SearchCriteria& criteria)
+{
+    return "(" + GroupCondition(criteria) + ") and approvaldate>" + quoted(QByteArray(kDateFloor));
 }
 
 QString addTermToList(QStringList& items, const QString& editText)

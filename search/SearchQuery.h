@@ -64,6 +64,8 @@ public:
     // cut into parts; nothing when no rule qualifies (or the stored text cannot be cut).
     std::optional<PersianDate> EarliestDate(const SearchCriteria& criteria);
     std::optional<PersianDate> LatestDate(const SearchCriteria& criteria);
+    // The condition both look-ups run under: the checked groups, after the lower bound.
+    static QByteArray DateRangeCondition(const SearchCriteria& criteria);
 
 private:
     TSoftwareControls& m_data;

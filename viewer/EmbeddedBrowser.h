@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QPrintPreviewDialog;
 class QPrinter;
 class QWebEngineView;
 
@@ -50,8 +52,16 @@ public:
 
     QWebEngineView* view() const;
 
+    // Paper orientation of the print preview (portrait unless set).
+    void SetPrintOrientation(QPageLayout::Orientation orientation);
+    // The page's alert and confirm boxes go through the message presenter; switched off, an
+    // alert is dropped and a confirm answered no.
+    void SetScriptDialogsEnabled(bool enabled);
+
 signals:
     void DocumentComplete();
+    // The preview window PrintPreview has just shown (deletes itself when closed).
+    void PrintPreviewOpened(QPrintPreviewDialog* dialog);
 
 private:
     struct Private;

@@ -1,0 +1,133 @@
+#include "FadeInFrame.h"
+#include "MainForm.h"
+#include "MakeDb.h"
+#include "MessageBoxes.h"
+#include "QuitForm.h"
+#include "SearchResults.h"
+#include "SoftwareControls.h"
+#include "UserStore.h"
+#include "WaitWindow.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dorvina;
+
+class TestFrontend : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        path = dir.filePath("Db.mdb");
+        demo::CorpusOptions options;
+        options.rules = 300;
+        demo::makeDatabase(path, options, true);
+        store = std::make_unique<UserStore>(dir.filePath("registry.json"));
+        controls = std::make_unique<TSoftwareControls>(store.get());
+        installSoftwareControls(controls.get());
+        controls->ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+    }
+
+    void quit_window_defaults_to_no()
+    {
+        TQuit quit;
+        QVERIFY(quit.TntBitBtn1->isDefault());
+        QCOMPARE(quit.TntBitBtn1->text(), QString("خیر"));
+        // Enter in the window chooses "خیر": the window closes rejected, nothing quits.
+        QTimer::singleShot(0, &quit, [&quit] { QTest::keyClick(&quit, Qt::Key_Return); });
+        QCOMPARE(quit.exec(), int(QDialog::Rejected));
+    }
+
+    void wait_window_shows_the_last_message()
+    {
+        TWait wait;
+        QLabel target;
+        controls->ShowWaitWindow(&target, "first");
+        controls->ShowWaitWindow(&target, QByteArray("\xDD\xD1\xC7\xCE\xE6\xC7\xE4\xED"));
+        QVERIFY(wait.isVisible());
+        QCOMPARE(wait.TntLabel1->text(), QString("فراخواني"));
+        QCOMPARE(target.cursor().shape(), Qt::WaitCursor);
+        controls->HideWaitWindow(&target); // no nesting: one hide ends every show
+        QVERIFY(!wait.isVisible());
+        controls->HideWaitWindow(&target); // hiding a hidden window changes nothing
+        QVERIFY(!wait.isVisible());
+    }
+
+    void fade_in_doubles_to_opaque()
+    {
+        QWidget window;
+        auto* chrome = new QWidget(&window);
+        auto* fade = new TFadeInControl(chrome);
+        fade->Timer1.stop();
+        window.show();
+        TFadeInControl::setAlphaValue(&window, 0);
+        QList<int> values;
+        for (int tick = 0; tick < 9; ++tick) {
+            fade->Timer1Timer();
+            values << TFadeInControl::alphaValue(&window);
+        }
+        QCOMPARE(values, QList<int>({1, 3, 7, 15, 31, 63, 127, 255, 255}));
+        // A hidden window gets 1, then 3 in the same tick, and the timer stops.
+        window.hide();
+        TFadeInControl::setAlphaValue(&window, 0);
+        fade->Timer1.start();
+        fade->Timer1Timer();
+        QCOMPARE(TFadeInControl::alphaValue(&window), 3);
+        QVERIFY(!fade->Timer1.isActive());
+    }
+
+    void fixed_lists_open_one_child_each()
+    {
+        ScriptedMessages messages;
+        TMainForm main;
+        main.Timer1.stop();
+        main.show();
+        main.N4Click();
+        main.N4Click();
+        const QList<QMdiSubWindow*> children = main.workArea()->subWindowList();
+        QCOMPARE(children.size(), 2);
+        auto* list = qobject_cast<TSearchResults*>(children.first()->widget());
+        QVERIFY(list);
+        const int n = list->ADOQuery1.recordCount();
+        QVERIFY(n > 0);
+        QCOMPARE(children.first()->windowTitle(),
+                 QString("نمایش مصوبات انتخابی") + QString::number(n) + " مورد - ");
+        QVERIFY(list->ADOQuery1.sql().endsWith(" order by  rules.Id "));
+        QVERIFY(messages.errors.isEmpty());
+        QVERIFY(main.windowTitle().startsWith("Dorvina - نسخه "));
+    }
+
+    void search_child_opens_once_after_two_seconds()
+    {
+        ScriptedMessages messages;
+        TMainForm main;
+        main.show();
+        QMdiSubWindow* first = main.OpenSearchChild();
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.Timer1.isActive(), 5000);
+        // The timer only brought the open search child forward.
+        QCOMPARE(main.workArea()->subWindowList().size(), 1);
+        QCOMPARE(main.workArea()->subWindowList().first(), first);
+        QCOMPARE(first->windowTitle(), QString("جستجوی قوانین"));
+        first->close();
+        QTRY_COMPARE(main.workArea()->subWindowList().size(), 0);
+        QVERIFY(main.OpenSearchChild() != nullptr);
+        QCOMPARE(main.workArea()->subWindowList().size(), 1);
+    }
+
+private:
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<UserStore> store;
+    std::unique_ptr<TSoftwareControls> controls;
+};
+
+QTEST_MAIN(TestFrontend)
+#include "tst_frontend.moc"

@@ -1,0 +1,248 @@
+#include "PagePrinter.h"
+
+#include "PageSetup.h"
+#include "UserStore.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+namespace dorvina {
+
+const QString PageDecoration::defaultHeader = QStringLiteral("&w&b");
+const QString PageDecoration::defaultFooter = QStringLiteral("&p / &P");
+
+PageDecoration PageDecoration::defaults()
+{
+    return {defaultHeader, defaultFooter,
+            QMarginsF(defaultMargin, defaultMargin, defaultMargin, defaultMargin)};
+}
+
+PageDecoration PageDecoration::fromStore(UserStore& store)
+{
+    PageDecoration result = defaults();
+    std::optional<UserStore::Key> key;
+    try {
+        key = store.openKey(PrintPageSetup::keyPath, false);
+    } catch (const std::exception&) {
+        return result;
+    }
+    if (!key)
+        return result;
+
+    const auto text = [&key](const char* name) -> std::optional<QString> {
+        try {
+            return key->readString(QLatin1String(name));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    const auto margin = [&text](const char* name, double fallback) {
+        const std::optional<QString> value = text(name);
+        if (!value)
+            return fallback;
+        bool ok = false;
+        // Decimal text with a point, as the page setup writes it; a comma is taken as well.
+        double inches = value->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok && inches >= 0 ? inches : fallback;
+    };
+
+    if (const std::optional<QString> header = text("header"))
+        result.header = *header;
+    if (const std::optional<QString> footer = text("footer"))
+        result.footer = *footer;
+    result.margins.setBottom(margin("margin_bottom", defaultMargin));
+    result.margins.setLeft(margin("margin_left", defaultMargin));
+    result.margins.setRight(margin("margin_right", defaultMargin));
+    return result;
+}
+
+PageLine expandPageLine(const QString& codes, const PageFacts& facts)
+{
+    QString pieces[3];
+    int piece = 0;
+    const QLocale locale = QLocale::system();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        QString& out = pieces[piece];
+        const QChar c = codes.at(i);
+        if (c != QLatin1Char('&') || i + 1 == codes.size()) {
+            out += c;
+            continue;
+        }
+        const QChar code = codes.at(++i);
+        switch (code.unicode()) {
+        case u'w': out += facts.title; break;
+        case u'u': out += facts.address; break;
+        case u'p': out += QString::number(facts.page); break;
+        case u'P': out += QString::number(facts.pageCount); break;
+        case u'd': out += locale.toString(QDate::currentDate(), QLocale::ShortFormat); break;
+        case u'D': out += locale.toString(QDate::currentDate(), QLocale::LongFormat); break;
+        case u't': out += locale.toString(QTime::currentTime(), QLocale::ShortFormat); break;
+        case u'T': out += QTime::currentTime().toString(QStringLiteral("HH:mm")); break;
+        case u'&': out += QLatin1Char('&'); break;
+        case u'b':
+            // Breaks beyond the second add to the right part.
+            if (piece < 2)
+                ++piece;
+            break;
+        default:
+            out += c;
+            out += code;
+        }
+    }
+    // One break: left and right; two: left, centre and right.
+    if (piece == 1)
+        return {pieces[0], QString(), pieces[1]};
+    return {pieces[0], pieces[1], pieces[2]};
+}
+
+QMarginsF PagePrinter::clampedMargins(const QPageLayout& paper) const
+{
+    const QSizeF size = paper.fullRect(QPageLayout::Inch).size();
+    QMarginsF m = decoration_.margins;
+    m.setTop(PageDecoration::defaultMargin);
+    if (!decoration_.header.isEmpty())
+        m.setTop(m.top() + bandHeight);
+    if (!decoration_.footer.isEmpty())
+        m.setBottom(m.bottom() + bandHeight);
+    // Leave at least half the paper to the content.
+    const auto fit = [](double& a, double& b, double extent) {
+        const double room = extent / 2;
+        if (a + b > room && a + b > 0) {
+            const double scale = room / (a + b);
+            a *= scale;
+            b *= scale;
+        }
+    };
+    double left = m.left(), right = m.right(), top = m.top(), bottom = m.bottom();
+    fit(left, right, size.width());
+    fit(top, bottom, size.height());
+    return QMarginsF(left, top, right, bottom);
+}
+
+QPageLayout PagePrinter::contentLayout(const QPageLayout& paper) const
+{
+    QPageLayout layout(paper.pageSize(), paper.orientation(), QMarginsF(), QPageLayout::Inch);
+    layout.setMargins(clampedMargins(paper));
+    return layout;
+}
+
+namespace {
+
+bool loadPdf(QPdfDocument& document, QBuffer& buffer)
+{
+    document.load(&buffer);
+    if (document.status() == QPdfDocument::Status::Loading) {
+        QEventLoop loop;
+        QObject::connect(&document, &QPdfDocument::statusChanged, &loop, [&] {
+            if (document.status() != QPdfDocument::Status::Loading)
+                loop.quit();
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return document.status() == QPdfDocument::Status::Ready && document.pageCount() > 0;
+}
+
+// Rendering resolution for the page images: the printer's, within bounds that keep the
+// preview sharp and a page image of a high-resolution printer below some 40 MB.
+int imageResolution(const QPrinter* printer)
+{
+    return std::clamp(printer->resolution(), 150, 300);
+}
+
+} // namespace
+
+bool PagePrinter::print(const QByteArray& pdf, QPrinter* printer, const PageFacts& facts) const
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    if (!loadPdf(document, buffer))
+        return false;
+
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const double res = printer->resolution();
+    const int dpi = imageResolution(printer);
+    const QMarginsF margins = clampedMargins(printer->pageLayout());
+    const int pages = document.pageCount();
+    QFont font = painter.font();
+    font.setPointSizeF(9);
+    painter.setFont(font);
+
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !printer->newPage())
+            return false;
+        const QSizeF points = document.pagePointSize(page);
+        const QImage image = document.render(page, (points * dpi / 72.0).toSize());
+        const QRectF target(QPointF(0, 0), points * res / 72.0);
+        painter.drawImage(target, image);
+
+        PageFacts pageFacts = facts;
+        pageFacts.page = page + 1;
+        pageFacts.pageCount = pages;
+        const double left = margins.left() * res;
+        const double width = target.width() - (margins.left() + margins.right()) * res;
+        const double band = bandHeight * res;
+        if (!decoration_.header.isEmpty()) {
+            const QRectF rect(left, (margins.top() - bandHeight) * res, width, band);
+            drawLine(painter, rect, expandPageLine(decoration_.header, pageFacts));
+        }
+        if (!decoration_.footer.isEmpty()) {
+            const QRectF rect(left, target.height() - margins.bottom() * res, width, band);
+            drawLine(painter, rect, expandPageLine(decoration_.footer, pageFacts));
+        }
+    }
+    return painter.end();
+}
+
+void PagePrinter::drawLine(QPainter& painter, const QRectF& band, const PageLine& line)
+{
+    if (line.isEmpty())
+        return;
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString texts[3] = {line.left, line.centre, line.right};
+    const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    double widths[3];
+    double total = 0;
+    for (int i = 0; i < 3; ++i) {
+        widths[i] = metrics.horizontalAdvance(texts[i]);
+        total += widths[i];
+    }
+    // Pieces too wide for the line together share it in proportion to their widths.
+    const double gap = metrics.averageCharWidth() * 2;
+    const double room = band.width() - 2 * gap;
+    for (int i = 0; i < 3; ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        QString text = texts[i];
+        if (total > room && total > 0)
+            text = metrics.elidedText(text, Qt::ElideRight, room * widths[i] / total);
+        const int direction =
+            text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        painter.drawText(band,
+                         int(aligns[i] | Qt::AlignAbsolute | Qt::AlignVCenter) | direction
+                             | Qt::TextSingleLine,
+                         text);
+    }
+}
+
+} // namespace dorvina
