@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "QuitForm.h"
+#include "SearchFrame.h"
 #include "SearchHistory.h"
 #include "SoftwareControls.h"
 #include "WaitWindow.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     installSoftwareControls(&softwareControls);
     softwareControls.DataModuleCreate();
     TSearchHistoryForm searchHistoryForm;
+    searchPanelHooks().historyForm = &searchHistoryForm;
     TWait wait;
     TQuit quit(&mainForm);
     TAboutBox aboutBox(&mainForm);
@@ -35,6 +37,7 @@ int main(int argc, char** argv)
     mainForm.show();
     const int status = app.exec();
 
+    searchPanelHooks().historyForm = nullptr;
     softwareControls.DataModuleDestroy();
     installMessagePresenter(nullptr);
     return status;

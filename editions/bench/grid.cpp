@@ -1,0 +1,104 @@
+// Time from the search panel's SearchExecute to a filled results grid for a broad search
+// (every rule of group 2 in its whole date range) on the large corpus, and the memory the
+// grid's rows hold. Runs without a display (offscreen). Not a test: it prints figures.
+//
+//   dorvina_bench_grid [--db PATH] [--runs K]
+
+#include "MakeDb.h"
+#include "MessageBoxes.h"
+#include "SearchFrame.h"
+#include "SearchResults.h"
+#include "SoftwareControls.h"
+#include "UserStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace dorvina;
+
+namespace {
+
+// Resident memory of the process in bytes (Linux).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString path = "bench-data/Db-120000.mdb";
+    int runs = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--db")
+            path = args[i + 1];
+        else if (args[i] == "--runs")
+            runs = std::max(1, args[i + 1].toInt());
+    }
+    ScriptedMessages messages;
+    QTemporaryDir storeDir;
+    UserStore store(storeDir.filePath("registry.json"));
+    TSoftwareControls controls(&store);
+    installSoftwareControls(&controls);
+    try {
+        if (!QFileInfo::exists(path)) {
+            std::printf("building %s...\n", qPrintable(path));
+            demo::CorpusOptions options;
+            options.rules = 120000;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            demo::makeDatabase(path, options, false);
+        }
+        controls.ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+        TSearchFrameControl panel;
+        panel.show();
+        std::vector<double> times;
+        qint64 rows = 0, gridBytes = 0, rssGrowth = 0;
+        for (int r = 0; r < runs; ++r) {
+            panel.SearchTerm->clear();
+            const qint64 before = residentBytes();
+            QElapsedTimer timer;
+            timer.start();
+            panel.SearchExecute();
+            TSearchResults* results = panel.standaloneResults();
+            if (!results)
+                throw DbError(QStringLiteral("no results list"));
+            QApplication::processEvents(); // the grid paints its first screen
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            rows = results->ADOQuery1.recordCount();
+            gridBytes = results->ADOQuery1.memoryUsage();
+            rssGrowth = residentBytes() - before;
+        }
+        if (!messages.errors.isEmpty())
+            throw DbError(messages.errors.join('\n'));
+        std::sort(times.begin(), times.end());
+        std::printf("broad search (group 2, whole date range): median %.0f ms over %d runs, "
+                    "%lld rows\n",
+                    times[times.size() / 2], runs, rows);
+        std::printf("rows held by the grid's query: %.1f MB; resident growth of the last run: "
+                    "%.1f MB\n",
+                    double(gridBytes) / 1e6, double(rssGrowth) / 1e6);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
