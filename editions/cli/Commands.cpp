@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "MakeDb.h"
 #include "Normalize.h"
+#include "MoreCommands.h"
 #include "SearchCommands.h"
 #include "SoftwareControls.h"
 
@@ -23,7 +24,10 @@ const char kUsage[] =
     "  dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]... [--place 0|1|2]\n"
     "                 [--exact] [--no-similar] [--group N]... [--from Y/M/D] [--to Y/M/D]\n"
     "                 [--statement]\n"
-    "  dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n";
+    "  dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n"
+    "  dorvina show [--db PATH] ID [--html]\n"
+    "  dorvina basket [--db PATH] list | add ID NOTE | remove BASKETID\n"
+    "  dorvina glossary [--db PATH] [TEXT]\n";
 
 struct Io
 {
@@ -211,6 +215,12 @@ int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* er
             return searchCommand(args, io.out, io.err);
         if (command == QLatin1String("subject"))
             return subjectCommand(args, io.out, io.err);
+        if (command == QLatin1String("show"))
+            return showCommand(args, io.out, io.err);
+        if (command == QLatin1String("basket"))
+            return basketCommand(args, io.out, io.err);
+        if (command == QLatin1String("glossary"))
+            return glossaryCommand(args, io.out, io.err);
         if (command == QLatin1String("--help") || command == QLatin1String("help")) {
             io.print(io.out, QString::fromLatin1(kUsage));
             return Ok;

@@ -1,0 +1,1 @@
+#include "BasketNotes.h"

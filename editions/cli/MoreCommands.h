@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace dorvina::cli {
+
+// `dorvina show ID [--html] [--db PATH]`: the rule's fields, or its page as the viewer loads it.
+int showCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+// `dorvina basket list | add ID NOTE | remove BASKETID [--db PATH]`.
+int basketCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+// `dorvina glossary [TEXT] [--db PATH]`: the entries the glossary window lists for TEXT.
+int glossaryCommand(const QStringList& args, std::FILE* out, std::FILE* err);
+
+} // namespace dorvina::cli
