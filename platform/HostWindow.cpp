@@ -23,3 +23,18 @@ QMdiArea* hostMdiArea(const QWidget* frame)
 }
 
 } // namespace dorvina
+
+#include <QPointer>
+
+namespace dorvina {
+
+void ownChildWindow(QObject* owner, QWidget* childWindow)
+{
+    QPointer<QWidget> child(childWindow);
+    QObject::connect(owner, &QObject::destroyed, childWindow, [child] {
+        if (child)
+            child->deleteLater();
+    });
+}
+
+} // namespace dorvina

@@ -3,6 +3,7 @@
 class QWidget;
 class QMdiSubWindow;
 class QMdiArea;
+class QObject;
 
 namespace dorvina {
 
@@ -13,5 +14,13 @@ inline bool hostIsMdiChild(const QWidget* frame) { return hostMdiChild(frame) !=
 
 // The work area that holds the frame's child window, or null.
 QMdiArea* hostMdiArea(const QWidget* frame);
+
+} // namespace dorvina
+
+namespace dorvina {
+
+// Makes `owner` own the child window: when the owner goes, the window is closed and freed
+// with it (a list and the rule windows it opened; a search panel and its result windows).
+void ownChildWindow(QObject* owner, QWidget* childWindow);
 
 } // namespace dorvina

@@ -1,12 +1,15 @@
 // DorvinaExtended: the multiple-document edition.
 
+#include "ExtendedRuleOpener.h"
 #include "Fonts.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "QuitForm.h"
+#include "SabadForm.h"
 #include "SearchFrame.h"
 #include "SearchHistory.h"
 #include "SoftwareControls.h"
+#include "Terminology.h"
 #include "WaitWindow.h"
 
 #include <QApplication>
@@ -27,17 +30,33 @@ int main(int argc, char** argv)
     installSoftwareControls(&softwareControls);
     softwareControls.DataModuleCreate();
     TSearchHistoryForm searchHistoryForm;
-    searchPanelHooks().historyForm = &searchHistoryForm;
     TWait wait;
+    TSabadWindow sabadWindow;
+    installSabadWindow(&sabadWindow);
+    TForm4 form4;
+    installForm4(&form4);
     TQuit quit(&mainForm);
     TAboutBox aboutBox(&mainForm);
     mainForm.setQuitWindow(&quit);
     mainForm.setAboutBox(&aboutBox);
 
+    // What the lower screens ask of this edition.
+    ExtendedRuleOpener ruleOpener(mainForm.workArea());
+    installRuleOpener(&ruleOpener);
+    searchPanelHooks().historyForm = &searchHistoryForm;
+    searchPanelHooks().createTerminologyFrame = [](QWidget* window) -> QWidget* {
+        auto* frame = new TTerminologyControl(window);
+        frame->LoadAllTerms();
+        return frame;
+    };
+
     mainForm.show();
     const int status = app.exec();
 
-    searchPanelHooks().historyForm = nullptr;
+    searchPanelHooks() = SearchPanelHooks{};
+    installRuleOpener(nullptr);
+    installForm4(nullptr);
+    installSabadWindow(nullptr);
     softwareControls.DataModuleDestroy();
     installMessagePresenter(nullptr);
     return status;

@@ -1,10 +1,12 @@
 #include "MainForm.h"
 
 #include "Codec1256.h"
+#include "Browser.h"
 #include "MessageBoxes.h"
 #include "QuitForm.h"
 #include "SearchFrame.h"
 #include "SearchResults.h"
+#include "ShowBasket.h"
 #include "SoftwareControls.h"
 
 #include <QAction>
@@ -77,6 +79,8 @@ void TAboutBox::FormShow()
 
 // ---- Main window ----------------------------------------------------------------------------
 
+const QString TMainForm::kLawSite = QStringLiteral("https://laws.maravel.example/");
+
 const QString TMainForm::kConstitutionStatement = QStringLiteral(
     "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,  "
     "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id "
@@ -130,9 +134,14 @@ void TMainForm::buildMenus()
            &TMainForm::N20Click);
     action(rules, QStringLiteral("N5"), QStringLiteral("قانون اساسی سایر کشور ها"),
            &TMainForm::N5Click);
+    action(rules, QStringLiteral("N6"), QStringLiteral("سند چشم انداز"), &TMainForm::N6Click);
+    action(rules, QStringLiteral("N7"), QStringLiteral("سیاست های کلی نظام در دوره چشم انداز"),
+           &TMainForm::N7Click);
     rules->addSeparator();
     action(rules, QStringLiteral("N9"), QStringLiteral("جستجو قوانین و مقررات"),
            &TMainForm::N9Click);
+    rules->addSeparator();
+    action(rules, QStringLiteral("N11"), QStringLiteral("سبد قوانین"), &TMainForm::N11Click);
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&پنجره"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
@@ -151,6 +160,12 @@ void TMainForm::buildMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&راهنما"));
     help->setObjectName(QStringLiteral("Help1"));
+    action(help, QStringLiteral("N2"), QStringLiteral("راهنما"), &TMainForm::N2Click);
+    help->addSeparator();
+    action(help, QStringLiteral("N16"), QStringLiteral("Tarvand"), &TMainForm::N16Click);
+    help->addSeparator();
+    action(help, QStringLiteral("N01"), QStringLiteral("سایت قوانین"), &TMainForm::N01Click);
+    help->addSeparator();
     action(help, QStringLiteral("HelpAboutItem"), QStringLiteral("&درباره Dorvina"),
            &TMainForm::HelpAbout1Execute);
 
@@ -243,6 +258,71 @@ QMdiSubWindow* TMainForm::OpenRuleListChild(const QString& statement, const QStr
                              + QStringLiteral(" مورد - "));
     form->show();
     return form;
+}
+
+QMdiSubWindow* TMainForm::OpenPageChild(const QString& address, const QString& caption)
+{
+    auto* form = new QMdiSubWindow;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setLayoutDirection(Qt::RightToLeft);
+    form->setWindowTitle(caption);
+    auto* pane = new TBrowserControl(form);
+    form->setWidget(pane);
+    m_area->addSubWindow(form);
+    form->resize(623, 476);
+    form->move(std::max(0, m_area->width() - 623 - 50), form->y());
+    pane->OpenUrl(address);
+    form->show();
+    return form;
+}
+
+QMdiSubWindow* TMainForm::OpenBasketChild()
+{
+    for (QMdiSubWindow* child : m_area->subWindowList()) {
+        if (child->objectName() == QLatin1String("SabadWindow")) {
+            child->showNormal();
+            m_area->setActiveSubWindow(child);
+            return child;
+        }
+    }
+    auto* form = new QMdiSubWindow;
+    form->setObjectName(QStringLiteral("SabadWindow"));
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setLayoutDirection(Qt::RightToLeft);
+    form->setWindowTitle(QStringLiteral("سبد قوانین"));
+    m_area->addSubWindow(form);
+    form->resize(733, 569);
+    form->move(std::max(0, m_area->width() - 733 - 50), 1);
+    auto* list = new TListBasket(form);
+    form->setWidget(list);
+    list->reopen();
+    form->show();
+    return form;
+}
+
+void TMainForm::N6Click()
+{
+    OpenPageChild(QStringLiteral("file://Cheshmandaz.htm"), QStringLiteral("سند چشم انداز"));
+}
+
+void TMainForm::N7Click()
+{
+    OpenPageChild(QStringLiteral("file://siasat.htm"), QStringLiteral("سياست هاي کلي نظام"));
+}
+
+void TMainForm::N2Click()
+{
+    OpenPageChild(QStringLiteral("file://help.htm"), QStringLiteral("راهنماي نرم افزار"));
+}
+
+void TMainForm::N16Click()
+{
+    OpenPageChild(QStringLiteral("file://abouttarvand.htm"), QStringLiteral("درباره Tarvand"));
+}
+
+void TMainForm::N01Click()
+{
+    OpenPageChild(kLawSite, QStringLiteral("وبگاه Maravel"));
 }
 
 void TMainForm::N4Click()

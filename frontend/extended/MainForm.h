@@ -48,12 +48,23 @@ public:
 
     QMdiSubWindow* OpenSearchChild();
     QMdiSubWindow* OpenRuleListChild(const QString& statement, const QString& sortColumn);
+    QMdiSubWindow* OpenPageChild(const QString& address, const QString& caption);
+    QMdiSubWindow* OpenBasketChild();
+
+    // The maker's on-line law site.
+    static const QString kLawSite;
 
     // Menu handlers.
     void N4Click();
     void N20Click();
     void N5Click();
     void N9Click() { OpenSearchChild(); }
+    void N6Click();
+    void N7Click();
+    void N11Click() { OpenBasketChild(); }
+    void N2Click();
+    void N16Click();
+    void N01Click();
     void N15Click();
     void HelpAbout1Execute();
     void TntFormShow();
