@@ -27,6 +27,8 @@ public:
     explicit TTerminologyControl(QWidget* parent = nullptr);
     ~TTerminologyControl() override;
 
+    QWidget* TntPanel1; // the top strip: label, search box, help button
+    QLabel* TntLabel1;  // "کلمه کلیدی"
     QLineEdit* TntEdit1;
     QPushButton* TntButton1; // "درباره ترمينولوژی"
     QTableView* TntDBGrid1;
@@ -37,8 +39,9 @@ public:
     void LoadAllTerms();
     void TntEdit1Change();
     void TntButton1Click();
-    // Lists the entries for single-byte text t with the seven-line statement.
-    void listMatching(const QByteArray& t);
+    // Lists the entries for single-byte text t with the seven-line statement. False when the
+    // statement failed (reported in the error box; the list is then empty).
+    bool listMatching(const QByteArray& t);
 
 private:
     struct Private;
@@ -52,6 +55,8 @@ class TForm4 : public QDialog
 public:
     explicit TForm4(QWidget* parent = nullptr);
     TTerminologyControl* TTerminologyControl1;
+    // The frame's help button is bound to this handler; it runs the frame's TntButton1Click.
+    void TTerminologyControl1TntButton1Click();
     // Lists the entries matching a word selected in a rule (single-byte text) and shows the
     // window modally. The position and the window are not used.
     void LookupWord(const QByteArray& word, const QPoint& cursor = {}, QWidget* window = nullptr);

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QToolButton;
 
 namespace dorvina {
@@ -18,7 +20,8 @@ public:
     explicit TBrowserControl(QWidget* parent = nullptr);
 
     TEmbeddedWB* WebBrowser1;
-    QToolButton* Image1; // print preview
+    QWidget* TntPanel1; // bottom panel
+    QToolButton* Image1; // print preview, its caption under the picture
     TSearchInsideRuleForDownsideOfPage* TSearchInsideRuleForDownsideOfPage1;
     QTimer Timer1;
 
@@ -28,8 +31,13 @@ public:
     void Image1Click();
     void Timer1Timer();
 
+    // Opens the print preview in Image1Click; WebBrowser1's preview when unset (tests replace
+    // it so that no preview window opens).
+    std::function<void()> openPrintPreview;
+
     // The HtmlPages folder (beside the program; tests may point it elsewhere).
     static QString pagesFolder();
+    // An empty folder restores the one beside the program.
     static void setPagesFolder(const QString& folder);
     // The file of a page name in the folder, matched without regard to case; the name joined
     // to the folder when no file matches.

@@ -31,6 +31,11 @@ public:
 
     void TntButton1Click(); // find next
     void TntButton3Click(); // find previous
+    // A character typed into SearchTerm; Enter (13) clicks TntButton1.
+    void SearchTermKeyPress(int character);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace dorvina

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace dorvina {
 
@@ -11,6 +12,7 @@ class TSoftwareControls;
 
 // What the add-to-basket window is primed with for a rule: the first stored note, and
 // whether the rule counts as in the basket (only a non-empty note counts).
+// The note is read as Unicode, so it shows every character that was stored.
 struct BasketPriming
 {
     QString note;
@@ -20,6 +22,7 @@ BasketPriming primeBasket(TSoftwareControls& data, qint64 ruleId);
 
 // Saves the note: rewrites the note of every row of the rule when it has an entry, else
 // inserts a new row. Every character of the note is kept, in both cases.
+// A database failure is thrown (DbError); nothing is written then.
 void saveBasketNote(TSoftwareControls& data, qint64 ruleId, bool hasEntry, const QString& note);
 
 // The basket list's statement (two lines) and the removal of one basket row.

@@ -1,11 +1,115 @@
 #include "MoreCommands.h"
 
-namespace dorvina::cli {
+#include "Codec1256.h"
+#include "Commands.h"
+#include "Database.h"
+#include "RulePage.h"
+#include "SoftwareControls.h"
 
-int showCommand(const QStringList&, std::FILE*, std::FILE* err)
+namespace dorvina::cli {
+namespace {
+
+const char kShowUsage[] =
+    "usage: dorvina show [--db PATH] ID [--html]\n"
+    "  without --html: a header line and the rule's row, tab separated, with the fields the\n"
+    "  rule viewer shows: Id Title ApprovalDate RuleGroup Mansokh Body TarikheTaeed\n"
+    "  ShomareEblaghie TarikheEblaghie TarikheEnteshar TarikheEmza RooznameRasmi Parvande\n"
+    "  (the identity record as the viewer shows it); a missing rule prints the header alone.\n"
+    "  --html: the rule's page as the viewer's browser receives it, in UTF-8 (a missing rule\n"
+    "  gives the empty page).\n";
+
+void print(std::FILE* f, const QString& text)
 {
-    std::fputs("not available yet\n", err);
-    return 2;
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
+}
+
+int refuse(std::FILE* err, const QString& why)
+{
+    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kShowUsage));
+    return Refused;
+}
+
+// The rule's own columns, in the order printed.
+const char* const kRuleFields[] = {"Id", "Title", "ApprovalDate", "RuleGroup", "Mansokh", "Body"};
+
+// The identity record: the name the viewer gives the value, and its Shenasname column.
+struct IdentityField
+{
+    const char* name;
+    const char* column;
+};
+const IdentityField kIdentityFields[] = {
+    {"TarikheTaeed", "TarikheTasvib"},
+    {"ShomareEblaghie", "ShomareEblaghie"},
+    {"TarikheEblaghie", "TarikheEblaghie"},
+    {"TarikheEnteshar", "TarikheEnteshar"},
+    {"TarikheEmza", "TarikheEmza"},
+    {"RooznameRasmi", "ShomareSabteRooznameRasmi"},
+    {"Parvande", "ShomareParvande"},
+};
+
+} // namespace
+
+int showCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
+{
+    QStringList args = allArgs;
+    QString db = QStringLiteral("Db.mdb");
+    if (const qsizetype at = args.indexOf(QStringLiteral("--db")); at >= 0) {
+        if (at + 1 >= args.size())
+            return refuse(err, QStringLiteral("--db lacks its value"));
+        db = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    const bool html = args.removeAll(QStringLiteral("--html")) > 0;
+    if (args.size() != 1)
+        return refuse(err, QStringLiteral("show takes one rule identifier"));
+    bool ok = false;
+    const qint64 id = args.first().toLongLong(&ok);
+    if (!ok)
+        return refuse(err, QStringLiteral("'%1' is no rule identifier").arg(args.first()));
+
+    // The data module on the chosen file, installed as the program's one instance meanwhile.
+    TSoftwareControls data;
+    installSoftwareControls(&data);
+    struct Uninstall
+    {
+        ~Uninstall() { installSoftwareControls(nullptr); }
+    } uninstall;
+    data.ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+
+    // The viewer's statement for the rule.
+    Query rule(data.ADOConnection1);
+    rule.setSql(QStringLiteral("Select top 1 * from Rules where id=") + QString::number(id));
+    rule.open();
+    const bool found = !rule.isEmpty();
+
+    if (html) {
+        const QString body =
+            found ? rule.fieldByName(QStringLiteral("Body")).asString() : QString();
+        // The browser receives windows-1256 bytes: what it reads is their Unicode text.
+        print(out, cp1256::toUnicode(rulePageBytes(data, body)));
+        return Ok;
+    }
+
+    QStringList header;
+    for (const char* name : kRuleFields)
+        header << QString::fromLatin1(name);
+    for (const IdentityField& f : kIdentityFields)
+        header << QString::fromLatin1(f.name);
+    QString text = header.join(u'\t') + u'\n';
+    if (found) {
+        QStringList row;
+        for (const char* name : kRuleFields)
+            row << escapeField(rule.fieldByName(QString::fromLatin1(name)).asString());
+        const QByteArray condition = "RuleId=" + QByteArray::number(id);
+        for (const IdentityField& f : kIdentityFields)
+            row << escapeField(
+                cp1256::toUnicode(data.ReadValue("Shenasname", f.column, condition)));
+        text += row.join(u'\t') + u'\n';
+    }
+    print(out, text);
+    return Ok;
 }
 
 } // namespace dorvina::cli

@@ -13,6 +13,7 @@
 #include "WaitWindow.h"
 
 #include <QApplication>
+#include <QMdiArea>
 
 using namespace dorvina;
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv)
 
     mainForm.show();
     const int status = app.exec();
+    // The children go while the data module and the shared windows still exist.
+    mainForm.workArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     searchPanelHooks() = SearchPanelHooks{};
     installRuleOpener(nullptr);

@@ -1,8 +1,11 @@
+#include "ExtendedRuleOpener.h"
 #include "FadeInFrame.h"
 #include "MainForm.h"
 #include "MakeDb.h"
 #include "MessageBoxes.h"
 #include "QuitForm.h"
+#include "RuleFrame.h"
+#include "SabadForm.h"
 #include "SearchResults.h"
 #include "SoftwareControls.h"
 #include "UserStore.h"
@@ -15,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace dorvina;
 
@@ -120,6 +124,53 @@ private slots:
         QTRY_COMPARE(main.workArea()->subWindowList().size(), 0);
         QVERIFY(main.OpenSearchChild() != nullptr);
         QCOMPARE(main.workArea()->subWindowList().size(), 1);
+    }
+
+    void rule_windows_belong_to_their_list_and_keep_their_basket_rule()
+    {
+        ScriptedMessages messages;
+        TMainForm main;
+        main.Timer1.stop();
+        main.show();
+        TSabadWindow sabad;
+        installSabadWindow(&sabad);
+        ExtendedRuleOpener opener(main.workArea());
+        installRuleOpener(&opener);
+
+        QMdiSubWindow* listWindow = main.OpenRuleListChild(TMainForm::kConstitutionStatement,
+                                                           "rules.Id");
+        auto* list = qobject_cast<TSearchResults*>(listWindow->widget());
+        QVERIFY(list && list->ADOQuery1.recordCount() >= 2);
+        const qint64 first = list->ADOQuery1.row(0)[1].integer;  // Rules.Id
+        const qint64 second = list->ADOQuery1.row(1)[1].integer;
+        QMdiSubWindow* a = opener.ShowRuleChild(list, first);
+        QMdiSubWindow* b = opener.ShowRuleChild(list, second);
+        QCOMPARE(main.workArea()->subWindowList().size(), 3);
+        QCOMPARE(a->windowTitle(), list->ADOQuery1.row(0)[2].text); // the rule's title
+
+        // The basket window was last primed by the second viewer; saving from the first
+        // viewer stores the note for the first viewer's rule.
+        auto* viewerA = qobject_cast<TTShowRuleFrame*>(a->widget());
+        QVERIFY(viewerA);
+        QTimer::singleShot(0, &sabad, [&sabad] {
+            sabad.TSabadFrame1->TntMemo1->setPlainText("یادداشت \"اول\" it's");
+            sabad.TSabadFrame1->SaveClick();
+        });
+        viewerA->TntBitBtn1Click();
+        Query q(controls->ADOConnection1);
+        q.setSql(QString("select RuleId, Description from Basket"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field(0).asInteger(), first);
+        QCOMPARE(q.field(1).asString(), QString("یادداشت \"اول\" it's"));
+        QVERIFY(messages.errors.isEmpty());
+
+        // Closing the list closes the rule windows it opened.
+        listWindow->close();
+        QTRY_COMPARE(main.workArea()->subWindowList().size(), 0);
+        Q_UNUSED(b);
+        installRuleOpener(nullptr);
+        installSabadWindow(nullptr);
     }
 
 private:

@@ -1,0 +1,181 @@
+// `dorvina show`: the rule's fields as the viewer shows them, its page as the viewer's browser
+// receives it, a missing rule, and refused command lines.
+
+#include "Codec1256.h"
+#include "Commands.h"
+#include "Database.h"
+#include "RulePage.h"
+#include "Schema.h"
+#include "SoftwareControls.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace dorvina;
+
+namespace {
+
+struct Result
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+QString readAll(std::FILE* f)
+{
+    std::rewind(f);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(f);
+    return QString::fromUtf8(bytes);
+}
+
+Result dorvinaCli(const QStringList& args)
+{
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = cli::run(args, in, out, err);
+    std::fclose(in);
+    return {status, readAll(out), readAll(err)};
+}
+
+const QString kHeader = QStringLiteral(
+    "Id\tTitle\tApprovalDate\tRuleGroup\tMansokh\tBody\tTarikheTaeed\tShomareEblaghie\t"
+    "TarikheEblaghie\tTarikheEnteshar\tTarikheEmza\tRooznameRasmi\tParvande\n");
+
+// The body of rule 7: an HTML body with a line break and a tab, a Persian yeh (outside the
+// single-byte code page) and a backslash.
+const QString kBody = QStringLiteral(u"<html><p>ماده یک\tالف</p>\r\n<p>تبصره \\ دو</p></html>");
+
+} // namespace
+
+class TestCliShow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString db;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        db = dir.filePath(QStringLiteral("Db.mdb"));
+        Connection::createFile(db, TSoftwareControls::DatabasePassword());
+        Connection c;
+        c.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+        createSchema(c);
+        c.executeNative(QStringLiteral(u"INSERT INTO FontSettings (Id, FontName, FontSize, IsBold,"
+                                       u" IsItalic, Header, Footer) VALUES (1, 'Nazanin', 13, 0, 1, '', '');"
+                                       u"INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh)"
+                                       u" VALUES (7, 'قانون آزمون', '1375/02/09', 2, 1), (8, 'بی شناسنامه', '', 4, 0);"
+                                       u"INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie,"
+                                       u" TarikheEblaghie, TarikheEmza, ShomareSabteRooznameRasmi,"
+                                       u" ShomareParvande, TarikheEnteshar) VALUES (7, '1375/03/01',"
+                                       u" '12/345', '1375/03/05', '1375/03/02', '14900', 'پ-88', '1375/03/10');"));
+        NativeStatement body(c, "UPDATE Rules SET Body = ? WHERE Id = 7");
+        body.bind(1, kBody);
+        body.run();
+    }
+
+    void printsTheViewersFields_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("with identity record")
+            << QStringList{"show", "--db", db, "7"}
+            << kHeader + QStringLiteral(u"7\tقانون آزمون\t1375/02/09\t2\tTrue\t"
+                                        u"<html><p>ماده یک\\tالف</p>\\r\\n<p>تبصره \\\\ دو</p></html>\t"
+                                        u"1375/03/01\t12/345\t1375/03/05\t1375/03/10\t1375/03/02\t"
+                                        u"14900\tپ-88\n");
+        QTest::newRow("without one, options after the id")
+            << QStringList{"show", "8", "--db", db}
+            << kHeader + QStringLiteral(u"8\tبی شناسنامه\t\t4\tFalse\t\t\t\t\t\t\t\t\n");
+        QTest::newRow("missing rule: the header alone")
+            << QStringList{"show", "--db", db, "99"} << kHeader;
+    }
+
+    void printsTheViewersFields()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        const Result r = dorvinaCli(args);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, expected);
+        QCOMPARE(r.err, QString());
+    }
+
+    void printsThePage_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("rule") << "7" << kBody;
+        QTest::newRow("missing rule: the empty page") << "99" << QString();
+    }
+
+    // The page the viewer loads, as the browser reads its single-byte text.
+    void printsThePage()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, body);
+        const Result r = dorvinaCli({"show", "--html", "--db", db, id});
+        QCOMPARE(r.status, 0);
+        TSoftwareControls data;
+        installSoftwareControls(&data);
+        data.ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+        const QString page = rulePage(data, body);
+        installSoftwareControls(nullptr);
+        QCOMPARE(r.out, cp1256::fit(page));
+        QVERIFY(r.out.contains(QStringLiteral("findString")));
+        QVERIFY(r.out.contains(QStringLiteral("face=\"Nazanin\"")));
+        if (!body.isEmpty())
+            QVERIFY(r.out.contains(cp1256::fit(u"ماده یک\tالف</p><br><p>"))); // yeh fitted
+    }
+
+    void refuses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no id") << QStringList{"show", "--db", db};
+        QTest::newRow("two ids") << QStringList{"show", "--db", db, "7", "8"};
+        QTest::newRow("not a number") << QStringList{"show", "--db", db, "7a"};
+        QTest::newRow("--db without value") << QStringList{"show", "7", "--db"};
+        QTest::newRow("unknown option") << QStringList{"show", "--db", db, "7", "--text"};
+    }
+
+    void refuses()
+    {
+        QFETCH(QStringList, args);
+        const Result r = dorvinaCli(args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY(r.err.contains(QStringLiteral("usage: dorvina show")));
+    }
+
+    void engineFailures_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("fields") << false;
+        QTest::newRow("page") << true;
+    }
+
+    void engineFailures()
+    {
+        QFETCH(bool, html);
+        QStringList args{"show", "--db", dir.filePath(QStringLiteral("absent.mdb")), "7"};
+        if (html)
+            args << "--html";
+        const Result r = dorvinaCli(args);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY(!r.err.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCliShow)
+#include "tst_cli_show.moc"
