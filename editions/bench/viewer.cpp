@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -35,17 +36,24 @@ qint64 ruleNear(int chars, int& actual)
     return q.fieldByName("Id").asInteger();
 }
 
-// Waits until the browser has loaded its page and the page answers a layout query.
-bool waitPainted(TEmbeddedWB* browser, int timeoutMs)
+// Waits until the browser has finished loading a new page (`loadsBefore` counts the loads
+// finished before LoadRule was called, so the previous page's state can never pass for the
+// new one) and the page answers a query that forces its layout.
+bool waitPainted(TEmbeddedWB* browser, const int& loads, int loadsBefore, int timeoutMs)
 {
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     bool done = false;
+    bool asking = false;
     auto probe = [&] {
+        if (loads <= loadsBefore || asking)
+            return;
+        asking = true;
         browser->view()->page()->runJavaScript(
             QStringLiteral("document.readyState == 'complete' && document.body && "
                            "document.body.offsetHeight > 0"),
             [&](const QVariant& v) {
+                asking = false;
                 if (v.toBool()) {
                     done = true;
                     loop.quit();
@@ -54,7 +62,7 @@ bool waitPainted(TEmbeddedWB* browser, int timeoutMs)
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, probe);
-    poll.start(2);
+    poll.start(1);
     loop.exec();
     return done;
 }
@@ -87,15 +95,19 @@ int main(int argc, char** argv)
         TTShowRuleFrame viewer;
         viewer.resize(733, 569);
         viewer.show();
+        int loads = 0;
+        QObject::connect(viewer.EmbeddedWB1->view()->page(), &QWebEnginePage::loadFinished,
+                         [&loads](bool) { ++loads; });
         for (int target : {2000, 200000}) {
             int chars = 0;
             const qint64 id = ruleNear(target, chars);
             std::vector<double> times;
             for (int r = 0; r < runs + 1; ++r) {
+                const int loadsBefore = loads;
                 QElapsedTimer timer;
                 timer.start();
                 viewer.LoadRule(id);
-                if (!waitPainted(viewer.EmbeddedWB1, 30000))
+                if (!waitPainted(viewer.EmbeddedWB1, loads, loadsBefore, 30000))
                     throw DbError(QStringLiteral("the page did not load"));
                 if (r > 0) // the first load warms the browser up
                     times.push_back(double(timer.nsecsElapsed()) / 1e6);
