@@ -172,18 +172,20 @@ void TMainForm::buildMenus()
     QToolBar* tools = addToolBar(QStringLiteral("ToolBar2"));
     tools->setObjectName(QStringLiteral("ToolBar2"));
     tools->setMovable(false);
-    QAction* copy = tools->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                     QStringLiteral("کپی"));
-    copy->setObjectName(QStringLiteral("EditCopy1"));
-    copy->setShortcut(QKeySequence::Copy);
-    connect(copy, &QAction::triggered, this, [] {
-        // Copies the selection of the focused text control.
+    EditCopy1 = tools->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                 QStringLiteral("کپی"));
+    EditCopy1->setObjectName(QStringLiteral("EditCopy1"));
+    EditCopy1->setShortcut(QKeySequence::Copy);
+    EditCopy1->setEnabled(false);
+    connect(EditCopy1, &QAction::triggered, this, [] {
         QWidget* focus = QApplication::focusWidget();
         if (auto* line = qobject_cast<QLineEdit*>(focus))
             line->copy();
         else if (auto* text = qobject_cast<QTextEdit*>(focus))
             text->copy();
     });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { followFocusForCopy(now); });
     tools->addSeparator();
     cascade->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
     tileH->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
@@ -210,6 +212,21 @@ void TMainForm::fillWindowList()
         a->setChecked(child == m_area->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, child] { m_area->setActiveSubWindow(child); });
         m_windowListActions << a;
+    }
+}
+
+void TMainForm::followFocusForCopy(QWidget* focus)
+{
+    disconnect(m_copySelection);
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        EditCopy1->setEnabled(line->hasSelectedText());
+        m_copySelection = connect(line, &QLineEdit::selectionChanged, EditCopy1,
+                                  [this, line] { EditCopy1->setEnabled(line->hasSelectedText()); });
+    } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        EditCopy1->setEnabled(text->textCursor().hasSelection());
+        m_copySelection = connect(text, &QTextEdit::copyAvailable, EditCopy1, &QAction::setEnabled);
+    } else {
+        EditCopy1->setEnabled(false);
     }
 }
 

@@ -77,12 +77,16 @@ public:
 
     QTimer Timer1; // 2000 ms, once: opens the search child after start
 
+    // Copies the selection of the focused text control; enabled only while it has a selection.
+    QAction* EditCopy1 = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
     void fillWindowList();
+    void followFocusForCopy(QWidget* focus);
     QMdiSubWindow* addChild(QWidget* content, const QString& caption);
 
     QMdiArea* m_area;
@@ -91,6 +95,7 @@ private:
     TQuit* m_quit = nullptr;
     TAboutBox* m_about = nullptr;
     bool m_shown = false;
+    QMetaObject::Connection m_copySelection;
 };
 
 } // namespace dorvina

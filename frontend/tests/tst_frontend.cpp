@@ -11,7 +11,10 @@
 #include "UserStore.h"
 #include "WaitWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -124,6 +127,25 @@ private slots:
         QTRY_COMPARE(main.workArea()->subWindowList().size(), 0);
         QVERIFY(main.OpenSearchChild() != nullptr);
         QCOMPARE(main.workArea()->subWindowList().size(), 1);
+    }
+
+    void copy_is_enabled_only_while_the_focused_text_has_a_selection()
+    {
+        TMainForm main;
+        main.Timer1.stop();
+        auto* edit = new QLineEdit(QStringLiteral("ماده یک"));
+        main.workArea()->addSubWindow(edit)->show();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QVERIFY(!main.EditCopy1->isEnabled());
+        edit->selectAll();
+        QVERIFY(main.EditCopy1->isEnabled());
+        main.EditCopy1->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ماده یک"));
+        edit->deselect();
+        QVERIFY(!main.EditCopy1->isEnabled());
     }
 
     void rule_windows_belong_to_their_list_and_keep_their_basket_rule()
