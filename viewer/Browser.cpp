@@ -137,7 +137,9 @@ void TBrowserControl::Image1Click()
             openPrintPreview();
         else
             WebBrowser1->PrintPreview(false);
-        if (self && !Timer1.isActive())
+        if (!self)
+            data.RestorePrintPageSetup(); // the pane is gone, and its tick with it
+        else if (!Timer1.isActive())
             Timer1.start();
         if (host) {
             if (!mdi)

@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -561,9 +562,17 @@ void TTShowRuleFrame::Image3Click()
 {
     guarded([&] {
         TSoftwareControls& data = SoftwareControls();
+        const QPointer<TTShowRuleFrame> self(this);
         data.ShowWaitWindow(this, cp1256::fromUnicode(kPreparingPrint));
         data.PreparePrintPageSetup(ruleTitle());
         EmbeddedWB1->PrintPreview(true);
+        // The preview runs the event loop while it waits for the page: the viewer's window
+        // may have been closed meanwhile, and with it the tick that would finish the work.
+        if (!self) {
+            data.RestorePrintPageSetup();
+            data.HideWaitWindow(nullptr);
+            return;
+        }
         // A second preview before the tick keeps the first one's tick.
         if (!Timer2.isActive())
             Timer2.start();
@@ -584,7 +593,10 @@ void TTShowRuleFrame::Image2Click()
 {
     guarded([&] {
         TSoftwareControls& data = SoftwareControls();
+        const QPointer<TTShowRuleFrame> self(this);
         const QString html = EmbeddedWB1->SelectedHtml();
+        if (!self)
+            return; // closed while the page answered
         EmbeddedWB2->LoadFromStream(cp1256::fromUnicode(selectionPage(data, html)));
         data.ShowWaitWindow(this, cp1256::fromUnicode(kFetching));
         if (!Timer1.isActive())
@@ -596,11 +608,14 @@ void TTShowRuleFrame::Timer1Timer()
 {
     guarded([&] {
         TSoftwareControls& data = SoftwareControls();
+        const QPointer<TTShowRuleFrame> self(this);
         data.PreparePrintPageSetup(ruleTitle());
         EmbeddedWB2->PrintPreview(true);
         data.RestorePrintPageSetup();
-        Timer1.stop();
-        data.HideWaitWindow(this);
+        // The preview runs the event loop: the viewer may be gone now.
+        if (self)
+            Timer1.stop();
+        data.HideWaitWindow(self.data());
     });
 }
 

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -406,13 +407,15 @@ void TSearchResults::Timer1Timer()
     guarded([&] {
         Timer1.stop();
         TSoftwareControls& data = SoftwareControls();
+        const QPointer<TSearchResults> self(this);
         data.PreparePrintPageSetup(QString());
         if (openPrintPreview)
             openPrintPreview();
         else
             printBrowser()->PrintPreview(true);
         data.RestorePrintPageSetup();
-        data.HideWaitWindow(this);
+        // The preview runs the event loop: the list's window may have been closed meanwhile.
+        data.HideWaitWindow(self.data());
     });
 }
 

@@ -17,11 +17,13 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 
 using namespace dorvina;
@@ -221,6 +223,28 @@ private slots:
         pane->Timer1Timer();
         QVERIFY(!pane->Timer1.isActive());
         QCOMPARE(storedHeader(), kUserHeader);
+    }
+
+    // The preview runs the event loop; when the pane's window is closed meanwhile no tick
+    // will come, so the user's page setup is put back at once.
+    void closingTheWindowDuringThePreview()
+    {
+        RecordingWait wait;
+        auto* host = new QWidget;
+        host->setWindowFlag(Qt::FramelessWindowHint, true);
+        auto* pane = new TBrowserControl(host);
+        const QPointer<TBrowserControl> alive(pane);
+        host->show();
+        auto closeMeanwhile = [host] {
+            QTimer::singleShot(0, [host] { delete host; });
+            QTest::qWait(20);
+        };
+        pane->openPrintPreview = std::ref(closeMeanwhile);
+        pane->Image1Click();
+        QVERIFY(!alive);
+        QCOMPARE(storedHeader(), kUserHeader);
+        QCOMPARE(wait.calls,
+                 (QStringList{QStringLiteral(u"show فراخواني اطلاعات"), QStringLiteral("hide")}));
     }
 
     // A second preview before the tick keeps the first one's tick; the tick puts the user's

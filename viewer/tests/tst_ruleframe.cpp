@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -64,8 +65,13 @@ class RecordedWait final : public WaitPresenter
 {
 public:
     void showWait(QObject*, const QString& message) override { events << "show " + message; }
-    void hideWait(QObject*) override { events << QStringLiteral("hide"); }
+    void hideWait(QObject* control) override
+    {
+        events << QStringLiteral("hide");
+        hiddenFor << control;
+    }
     QStringList events;
+    QList<QObject*> hiddenFor;
 };
 
 class RecordedOpener final : public RuleOpener
@@ -258,6 +264,7 @@ private slots:
     {
         messages = std::make_unique<ScriptedMessages>();
         wait.events.clear();
+        wait.hiddenFor.clear();
         opener.opened.clear();
     }
 
@@ -535,6 +542,52 @@ private slots:
         verifyDecoration(pdf);
         dialog->close();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kTimeout);
+    }
+
+    void closingTheViewerDuringAPrint_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("waitEvents");
+        QTest::newRow("preview of the rule")
+            << "rule" << QStringList{"show " + kPrintWait, QStringLiteral("hide")};
+        QTest::newRow("selection asked of the page") << "selection" << QStringList();
+        QTest::newRow("preview of the selection at the tick")
+            << "tick" << QStringList{QStringLiteral("hide")};
+    }
+
+    // The browser runs the event loop while it answers or renders; a viewer closed meanwhile
+    // is not touched again, its wait window goes and the user's page setup is back.
+    void closingTheViewerDuringAPrint()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, waitEvents);
+        writeUserPageSetup();
+        auto* viewer = new TTShowRuleFrame;
+        const QPointer<TTShowRuleFrame> alive(viewer);
+        viewer->resize(733, 569);
+        viewer->show();
+        viewer->LoadRule(5);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->EmbeddedWB1->isLoaded(), kTimeout);
+        QVERIFY(selectElement(viewer->EmbeddedWB1, "sel"));
+        if (action == "tick") {
+            viewer->Image2Click();
+            QTRY_VERIFY_WITH_TIMEOUT(viewer->EmbeddedWB2->isLoaded(), kTimeout);
+        }
+        wait.events.clear();
+        wait.hiddenFor.clear();
+
+        QTimer::singleShot(0, [viewer] { delete viewer; });
+        if (action == "rule")
+            viewer->Image3Click();
+        else if (action == "selection")
+            viewer->Image2Click();
+        else
+            viewer->Timer1Timer();
+        QVERIFY(!alive);
+        QCOMPARE(wait.events, waitEvents);
+        QVERIFY(std::all_of(wait.hiddenFor.begin(), wait.hiddenFor.end(),
+                            [](QObject* control) { return control == nullptr; }));
+        QCOMPARE(storedHeader(), QStringLiteral("USER HEADER"));
     }
 
     // A failing statement ends the load in the error box; the wait window goes.

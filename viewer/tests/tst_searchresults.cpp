@@ -13,9 +13,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace dorvina;
 
@@ -33,8 +37,13 @@ class RecordedWait final : public WaitPresenter
 {
 public:
     void showWait(QObject*, const QString& message) override { events << "show " + message; }
-    void hideWait(QObject*) override { events << QStringLiteral("hide"); }
+    void hideWait(QObject* control) override
+    {
+        events << QStringLiteral("hide");
+        hiddenFor << control;
+    }
     QStringList events;
+    QList<QObject*> hiddenFor;
 };
 
 class RecordedOpener final : public RuleOpener
@@ -388,6 +397,28 @@ private slots:
         QCOMPARE(*page.readString("header"), QString("user header"));
         QVERIFY(!list.Timer1.isActive());
         QCOMPARE(wait.events, QStringList{"hide"});
+        QVERIFY(messages->errors.isEmpty());
+    }
+
+    // The preview runs the event loop; a list whose window is closed meanwhile is not touched
+    // again at the tick's end.
+    void closing_the_list_during_the_preview()
+    {
+        auto* list = new TSearchResults;
+        const QPointer<TSearchResults> alive(list);
+        list->ShowSearchResults(head + "Rules.Id<=" + QString::number(ids[2]));
+        list->TntImage1Click();
+        auto closeMeanwhile = [list] {
+            QTimer::singleShot(0, [list] { delete list; });
+            QTest::qWait(20);
+        };
+        list->openPrintPreview = std::ref(closeMeanwhile);
+        wait.events.clear();
+        wait.hiddenFor.clear();
+        list->Timer1Timer();
+        QVERIFY(!alive);
+        QCOMPARE(wait.events, QStringList{"hide"});
+        QCOMPARE(wait.hiddenFor, QList<QObject*>{nullptr});
         QVERIFY(messages->errors.isEmpty());
     }
 };
