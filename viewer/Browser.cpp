@@ -4,6 +4,7 @@
 #include "EmbeddedBrowser.h"
 #include "HostWindow.h"
 #include "MessageBoxes.h"
+#include "PagePrinter.h"
 #include "SearchInsideRule.h"
 #include "SoftwareControls.h"
 
@@ -100,6 +101,13 @@ TBrowserControl::TBrowserControl(QWidget* parent) : QWidget(parent)
     Timer1.setInterval(printDelayMs);
     Timer1.setTimerType(Qt::PreciseTimer); // the tick comes 3 s after the first click
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TBrowserControl::~TBrowserControl()
+{
+    // Closed before the tick that puts the user's page setup back.
+    if (Timer1.isActive())
+        finishPendingPrint(true);
 }
 
 void TBrowserControl::OpenUrl(const QString& url)

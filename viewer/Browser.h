@@ -18,6 +18,7 @@ class TBrowserControl : public QWidget
     Q_OBJECT
 public:
     explicit TBrowserControl(QWidget* parent = nullptr);
+    ~TBrowserControl() override;
 
     TEmbeddedWB* WebBrowser1;
     QWidget* TntPanel1; // bottom panel

@@ -1,6 +1,8 @@
 #include "PagePrinter.h"
 
+
 #include "PageSetup.h"
+#include "SoftwareControls.h"
 #include "UserStore.h"
 
 #include <QBuffer>
@@ -242,6 +244,18 @@ void PagePrinter::drawLine(QPainter& painter, const QRectF& band, const PageLine
                          int(aligns[i] | Qt::AlignAbsolute | Qt::AlignVCenter) | direction
                              | Qt::TextSingleLine,
                          text);
+    }
+}
+
+void finishPendingPrint(bool restorePageSetup) noexcept
+{
+    try {
+        TSoftwareControls& data = SoftwareControls();
+        if (restorePageSetup)
+            data.RestorePrintPageSetup();
+        data.HideWaitWindow(nullptr);
+    } catch (const std::exception&) {
+        // No data module (the program is ending): there is nothing left to finish.
     }
 }
 

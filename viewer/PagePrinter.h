@@ -93,4 +93,9 @@ private:
     PageDecoration decoration_;
 };
 
+// For a screen that goes before its print tick: hides the wait window and, when the print
+// had put the program's page setup into the user's store, puts the user's back. Never throws
+// (it runs in destructors); without a data module it does nothing.
+void finishPendingPrint(bool restorePageSetup) noexcept;
+
 } // namespace dorvina

@@ -4,6 +4,7 @@
 #include "Codec1256.h"
 #include "EmbeddedBrowser.h"
 #include "MessageBoxes.h"
+#include "PagePrinter.h"
 #include "QueryTableModel.h"
 #include "RuleOpener.h"
 #include "RulePage.h"
@@ -417,6 +418,10 @@ TTShowRuleFrame::~TTShowRuleFrame()
     // The shared window must not name a viewer that is gone.
     if (TSabadWindow* window = SabadWindow(); window && window->primedBy == this)
         window->primedBy = nullptr;
+    // Closed before a print tick: that tick would have hidden the wait window and, after the
+    // whole rule's preview, put the user's page setup back.
+    if (Timer1.isActive() || Timer2.isActive())
+        finishPendingPrint(Timer2.isActive());
 }
 
 qint64 TTShowRuleFrame::ruleId() const
@@ -609,12 +614,12 @@ void TTShowRuleFrame::Timer1Timer()
     guarded([&] {
         TSoftwareControls& data = SoftwareControls();
         const QPointer<TTShowRuleFrame> self(this);
+        // Stopped first: a viewer closed during the preview then has no tick left to finish.
+        Timer1.stop();
         data.PreparePrintPageSetup(ruleTitle());
         EmbeddedWB2->PrintPreview(true);
         data.RestorePrintPageSetup();
         // The preview runs the event loop: the viewer may be gone now.
-        if (self)
-            Timer1.stop();
         data.HideWaitWindow(self.data());
     });
 }

@@ -3,6 +3,7 @@
 #include "Codec1256.h"
 #include "EmbeddedBrowser.h"
 #include "MessageBoxes.h"
+#include "PagePrinter.h"
 #include "QueryTableModel.h"
 #include "RuleOpener.h"
 #include "SoftwareControls.h"
@@ -269,7 +270,12 @@ TSearchResults::TSearchResults(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
-TSearchResults::~TSearchResults() = default;
+TSearchResults::~TSearchResults()
+{
+    // Closed before the print tick, which would have hidden the wait window.
+    if (Timer1.isActive())
+        finishPendingPrint(false);
+}
 
 void TSearchResults::ShowGroupList(const QString& statement, const QString& orderColumn)
 {

@@ -247,6 +247,19 @@ private slots:
                  (QStringList{QStringLiteral(u"show فراخواني اطلاعات"), QStringLiteral("hide")}));
     }
 
+    void closingTheWindowBeforeTheTick()
+    {
+        RecordingWait wait;
+        auto* pane = new TBrowserControl;
+        pane->show();
+        pane->openPrintPreview = [] {};
+        pane->Image1Click();
+        QVERIFY(pane->Timer1.isActive());
+        QVERIFY(storedHeader() != kUserHeader);
+        delete pane;
+        QCOMPARE(storedHeader(), kUserHeader);
+    }
+
     // A second preview before the tick keeps the first one's tick; the tick puts the user's
     // page setup back.
     void secondPreviewKeepsTheTick()

@@ -590,6 +590,40 @@ private slots:
         QCOMPARE(storedHeader(), QStringLiteral("USER HEADER"));
     }
 
+    void closingTheViewerBeforeTheTick_data()
+    {
+        QTest::addColumn<bool>("wholeRule");
+        QTest::newRow("preview of the rule open") << true;
+        QTest::newRow("selection waiting for its preview") << false;
+    }
+
+    // The tick dies with the viewer: closing it finishes what the tick would have finished.
+    void closingTheViewerBeforeTheTick()
+    {
+        QFETCH(bool, wholeRule);
+        writeUserPageSetup();
+        auto* viewer = new TTShowRuleFrame;
+        viewer->resize(733, 569);
+        viewer->show();
+        viewer->LoadRule(5);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->EmbeddedWB1->isLoaded(), kTimeout);
+        QVERIFY(selectElement(viewer->EmbeddedWB1, "sel"));
+        if (wholeRule) {
+            viewer->Image3Click();
+            QVERIFY(viewer->Timer2.isActive());
+            QVERIFY(storedHeader() != QStringLiteral("USER HEADER"));
+        } else {
+            viewer->Image2Click();
+            QVERIFY(viewer->Timer1.isActive());
+        }
+        wait.events.clear();
+        wait.hiddenFor.clear();
+        delete viewer;
+        QCOMPARE(wait.events, QStringList{QStringLiteral("hide")});
+        QCOMPARE(wait.hiddenFor, QList<QObject*>{nullptr});
+        QCOMPARE(storedHeader(), QStringLiteral("USER HEADER"));
+    }
+
     // A failing statement ends the load in the error box; the wait window goes.
     void databaseFailure()
     {

@@ -421,6 +421,19 @@ private slots:
         QCOMPARE(wait.hiddenFor, QList<QObject*>{nullptr});
         QVERIFY(messages->errors.isEmpty());
     }
+
+    void closing_the_list_before_the_print_tick_hides_the_wait_window()
+    {
+        auto* list = new TSearchResults;
+        list->ShowSearchResults(head + "Rules.Id<=" + QString::number(ids[2]));
+        list->TntImage1Click();
+        QVERIFY(list->Timer1.isActive());
+        wait.events.clear();
+        wait.hiddenFor.clear();
+        delete list;
+        QCOMPARE(wait.events, QStringList{"hide"});
+        QCOMPARE(wait.hiddenFor, QList<QObject*>{nullptr});
+    }
 };
 
 QTEST_MAIN(TestSearchResults)
