@@ -126,8 +126,13 @@ void TSoftwareControls::DataModuleCreate()
 void TSoftwareControls::DataModuleDestroy()
 {
     const bool read = runGuarded([this] {
+        // Without row 1 nothing was stored at start-up: the header and footer kept in memory
+        // are the user's, and an empty read must not wipe them from the page setup.
         auto& saved = m_pageSetup->SavedPageSetup;
-        saved.header = fromSingleByte(ReadValue("FontSettings", "Header", "Id=1"));
+        const QByteArray header = ReadValue("FontSettings", "Header", "Id=1");
+        if (TempQuery.recordCount() <= 0)
+            return;
+        saved.header = fromSingleByte(header);
         saved.footer = fromSingleByte(ReadValue("FontSettings", "Footer", "Id=1"));
     });
     if (read)

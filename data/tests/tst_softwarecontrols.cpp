@@ -211,6 +211,23 @@ private slots:
         QVERIFY(!key); // the key never existed: nothing is written
     }
 
+    void missing_font_row_keeps_the_users_header_and_footer()
+    {
+        Module m;
+        auto key = m.store.openKey(PrintPageSetup::keyPath, true);
+        key->writeString("header", "it's &w");
+        key->writeString("footer", "&p / &P");
+        m.controls.ADOConnection1.execute("delete from FontSettings");
+        m.controls.DataModuleCreate();
+        m.controls.PreparePrintPageSetup("title");
+        m.controls.RestorePrintPageSetup();
+        key->writeString("header", "changed meanwhile");
+        m.controls.DataModuleDestroy();
+        QVERIFY(m.messages.errors.isEmpty());
+        QCOMPARE(key->readString("header").value_or(""), QString("it's &w"));
+        QCOMPARE(key->readString("footer").value_or(""), QString("&p / &P"));
+    }
+
     void missing_database_is_reported_not_thrown()
     {
         Module m;
