@@ -86,6 +86,12 @@ QByteArray SearchQueryBuilder::TermCondition(const QByteArray& term,
                + quoted("%" + n + "%") + " or " + " title like " + quoted(n + s + "%") + " or "
                + " title like " + quoted("%" + s + n) + "))";
     default:
+        if (criteria.exactWord)
+            // The three whole-word patterns need a space on one side at least: a title that is
+            // the term alone would be missed without the fourth.
+            return " (title like " + quoted("%" + s + n + s + "%") + " or " + " title like "
+                   + quoted(n + s + "%") + " or " + " title like " + quoted("%" + s + n) + " or "
+                   + " title like " + quoted(n) + ")";
         return " (title like " + quoted("%" + s + n + s + "%") + " or " + " title like "
                + quoted(n + s + "%") + " or " + " title like " + quoted("%" + s + n) + ")";
     }

@@ -132,7 +132,7 @@ private slots:
             << QStringList{"--type", "2", "--item", "بانک", "--place", "0", "--exact",
                            "--no-similar", "--from", "1", "--to", "2"}
             << QStringLiteral("( (title like '% بان[كک] %' or  title like 'بان[كک] %' or  "
-                              "title like '% بان[كک]')) And (  RuleGroup=2) and  ( ApprovalDate "
+                              "title like '% بان[كک]' or  title like 'بان[كک]')) And (  RuleGroup=2) and  ( ApprovalDate "
                               ">= '1' and ApprovalDate<='2')")
             << QStringList{QStringLiteral("بانك")};
         QTest::newRow("quote in a term")

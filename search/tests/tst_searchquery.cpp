@@ -167,7 +167,8 @@ private slots:
         QTest::addColumn<QString>("condition");
         QTest::newRow("title, whole word")
             << 0 << true
-            << QStringLiteral(" (title like '% نفت %' or  title like 'نفت %' or  title like '% نفت')");
+            << QStringLiteral(" (title like '% نفت %' or  title like 'نفت %' or  title like '% نفت'"
+                              " or  title like 'نفت')");
         QTest::newRow("title")
             << 0 << false
             << QStringLiteral(" (title like '%نفت%' or  title like 'نفت%' or  title like '%نفت')");
@@ -419,8 +420,9 @@ private slots:
         // The rules of group 4 (see initTestCase).
         QTest::newRow("title, any occurrence")
             << kNaft << 0 << false << false << QList<qint64>{30, 31, 32, 33, 34};
+        // A title that is the term alone is a whole word too.
         QTest::newRow("title, whole word")
-            << kNaft << 0 << true << false << QList<qint64>{31, 32, 33};
+            << kNaft << 0 << true << false << QList<qint64>{30, 31, 32, 33};
         QTest::newRow("title and body, whole word finds the same")
             << kNaft << 2 << true << false << QList<qint64>{30, 31, 32, 33, 34};
         QTest::newRow("keheh typed, basic") << QStringLiteral("بانک") << 0 << false << false
