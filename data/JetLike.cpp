@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <cstring>
 #include <string>
 
 namespace dorvina::jet {
@@ -138,13 +139,35 @@ LikePattern::LikePattern(std::string_view p)
         }
         m_elements.push_back(std::move(e));
     }
+    // Runs of literals without case variants match their UTF-8 bytes exactly: after a "%" the
+    // text can be searched for the whole run at once, and the longest run anywhere must occur
+    // in every matching text.
+    auto plainRun = [this](size_t from) {
+        std::string bytes;
+        for (size_t i = from; i < m_elements.size(); ++i) {
+            const Element& e = m_elements[i];
+            if (e.kind != Element::Literal || hasCaseVariant(e.ch))
+                break;
+            encode(e.ch, bytes);
+        }
+        return bytes;
+    };
     m_seek.resize(m_elements.size());
-    for (size_t i = 1; i < m_elements.size(); ++i) {
-        const Element& e = m_elements[i];
-        if (m_elements[i - 1].kind == Element::AnyRun && e.kind == Element::Literal
-            && !hasCaseVariant(e.ch))
-            encode(e.ch, m_seek[i]);
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        std::string run = plainRun(i);
+        if (run.size() > m_required.size())
+            m_required = run;
+        if (i > 0 && m_elements[i - 1].kind == Element::AnyRun)
+            m_seek[i] = std::move(run);
     }
+}
+
+size_t LikePattern::find(std::string_view s, const std::string& needle, size_t from)
+{
+    if (from > s.size())
+        return std::string_view::npos;
+    const void* at = memmem(s.data() + from, s.size() - from, needle.data(), needle.size());
+    return at ? size_t(static_cast<const char*>(at) - s.data()) : std::string_view::npos;
 }
 
 bool LikePattern::matches(std::string_view s) const
@@ -152,12 +175,16 @@ bool LikePattern::matches(std::string_view s) const
     const size_t m = m_elements.size();
     size_t p = 0, pos = 0;
     size_t starP = size_t(-1), starPos = 0;
+    if (!m_required.empty() && find(s, m_required, 0) == std::string_view::npos)
+        return false;
     while (pos < s.size()) {
         if (p < m && m_elements[p].kind == Element::AnyRun) {
+            if (p + 1 == m)
+                return true; // a closing "%" takes whatever is left
             starP = p++;
             starPos = pos;
             if (p < m && !m_seek[p].empty()) {
-                const size_t found = s.find(m_seek[p], pos);
+                const size_t found = find(s, m_seek[p], pos);
                 if (found == std::string_view::npos)
                     return false;
                 pos = starPos = found;
@@ -177,7 +204,7 @@ bool LikePattern::matches(std::string_view s) const
         p = starP + 1;
         decode(s, starPos);
         if (p < m && !m_seek[p].empty()) {
-            const size_t found = s.find(m_seek[p], starPos);
+            const size_t found = find(s, m_seek[p], starPos);
             if (found == std::string_view::npos)
                 return false;
             starPos = found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,9 +29,12 @@ private:
         bool matches(char32_t folded) const;
     };
     std::vector<Element> m_elements;
-    // Per element that follows an AnyRun: the UTF-8 bytes of its literal when it can be
-    // searched for directly (no case variants), else empty.
+    // Per element that follows an AnyRun: the UTF-8 bytes of the literals from there on that
+    // can be searched for directly (no case variants), else empty.
     std::vector<std::string> m_seek;
+    // The longest such run anywhere in the pattern: a text without it cannot match.
+    std::string m_required;
+    static size_t find(std::string_view s, const std::string& needle, size_t from);
 };
 
 // The case folding used by LIKE and by text equality: Latin letters to lower case.

@@ -51,6 +51,13 @@ private slots:
         QTest::newRow("star is literal") << "a*" << "abc" << false;
         QTest::newRow("empty class matches nothing") << "a[]b" << "ab" << true;
         QTest::newRow("backtracking over repeats") << "%ab%abc" << "ababxabab abc" << true;
+        // A run of plain letters after "%" is searched for whole: the first place it starts
+        // may not be the one that matches.
+        QTest::newRow("run searched whole, later occurrence")
+            << "%نفت خام_" << "نفت خام نفت خام؟" << true;
+        QTest::newRow("run searched whole, overlapping") << "%ننف%" << "نننف" << true;
+        QTest::newRow("run then class") << "%نفت[كک]ش%" << "نفت نفتکش" << true;
+        QTest::newRow("required run missing") << "_نفت خام" << "xنفت خا" << false;
         QTest::newRow("empty pattern") << "" << "" << true;
         QTest::newRow("empty pattern, text") << "" << "a" << false;
         QTest::newRow("only runs") << "%%" << "" << true;
