@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -69,8 +70,8 @@ public:
     // The print browser holding the printable table (hidden, zero size). The list's own one,
     // made at the first use, unless another was set.
     TEmbeddedWB* printBrowser() const;
-    // Uses another window's hidden browser for the print preview (not owned); nullptr goes
-    // back to the list's own one.
+    // Uses another window's hidden browser for the print preview (not owned); nullptr, or that
+    // browser being freed, goes back to the list's own one.
     void setPrintBrowser(TEmbeddedWB* browser);
     QueryTableModel* model() const;
 
@@ -95,7 +96,7 @@ private:
     class ResultsModel;
     ResultsModel* m_model = nullptr;
     mutable TEmbeddedWB* m_ownPrintBrowser = nullptr;
-    TEmbeddedWB* m_printBrowser = nullptr;
+    QPointer<TEmbeddedWB> m_printBrowser; // borrowed: the list's own is used once it is gone
     QByteArray m_lastPrintable;
 };
 
