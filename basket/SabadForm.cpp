@@ -67,8 +67,8 @@ TSabadWindow::TSabadWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(windowCaption);
     setLayoutDirection(Qt::RightToLeft);
     // A dialog border: no resizing, no help button.
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint)
+                   & ~Qt::WindowContextHelpButtonHint);
 
     TSabadFrame1 = new TSabadFrame(this);
     TSabadFrame1->setObjectName(QStringLiteral("TSabadFrame1"));

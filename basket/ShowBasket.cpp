@@ -42,7 +42,8 @@ constexpr int scrollAllowance = 18;
 } // namespace
 
 TListBasket::TListBasket(QWidget* parent)
-    : QWidget(parent), ADOQuery1(SoftwareControls().ADOConnection1)
+    : QWidget(parent),
+      ADOQuery1(SoftwareControls().ADOConnection1)
 {
     setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(623, 476);
@@ -162,8 +163,8 @@ void TListBasket::ADOQuery1AfterOpen()
 
 void TListBasket::updateTitleWidth()
 {
-    int width = TntDBGrid1->width() - TntDBGrid1->columnWidth(dateColumn) -
-                TntDBGrid1->columnWidth(groupColumn);
+    int width = TntDBGrid1->width() - TntDBGrid1->columnWidth(dateColumn)
+                - TntDBGrid1->columnWidth(groupColumn);
     if (ADOQuery1.recordCount() >= 2)
         width -= scrollAllowance;
     TntDBGrid1->setColumnWidth(titleColumn, width);

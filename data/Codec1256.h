@@ -21,6 +21,9 @@ QString toUnicode(QByteArrayView bytes);
 char16_t charOf(unsigned char byte);
 
 // Round trip through the code page: what a Unicode text becomes after the conversion.
-inline QString fit(QStringView text) { return toUnicode(fromUnicode(text)); }
+inline QString fit(QStringView text)
+{
+    return toUnicode(fromUnicode(text));
+}
 
 } // namespace dorvina::cp1256

@@ -72,8 +72,7 @@ QString ConnectionString::toString() const
 {
     QString out;
     for (const auto& [k, v] : m_pairs) {
-        const bool quote = v.isEmpty() || v.contains(u';') || v.contains(u'"')
-                           || v != v.trimmed();
+        const bool quote = v.isEmpty() || v.contains(u';') || v.contains(u'"') || v != v.trimmed();
         out += k + u'=';
         out += quote ? u'"' + QString(v).replace(u'"', QStringLiteral("\"\"")) + u'"' : v;
         out += u';';

@@ -278,8 +278,8 @@ void Connection::open()
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw DbError(QStringLiteral("Could not use '%1'; file already in use.").arg(path));
         if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("Cannot open database '%1': %2.")
-                              .arg(path, engineMessage(db)));
+            throw DbError(
+                QStringLiteral("Cannot open database '%1': %2.").arg(path, engineMessage(db)));
         registerFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
@@ -578,7 +578,9 @@ qint64 Query::memoryUsage() const
 // ---- Table ----------------------------------------------------------------------------------
 
 Table::Table(Connection& connection, const QString& tableName)
-    : m_connection(connection), m_name(tableName), m_query(connection)
+    : m_connection(connection),
+      m_name(tableName),
+      m_query(connection)
 {
 }
 

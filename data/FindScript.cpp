@@ -201,8 +201,8 @@ function findStringprv(str) {
 
 QString findScript()
 {
-    static const QString script = QStringLiteral(
-                                      "<SCRIPT TYPE=\"text/javascript\" LANGUAGE=\"JavaScript\">")
+    static const QString script =
+        QStringLiteral("<SCRIPT TYPE=\"text/javascript\" LANGUAGE=\"JavaScript\">")
         + QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
         + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
         + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail)

@@ -61,8 +61,7 @@ std::vector<Token> tokenize(const QString& sql)
         } else if (c == u'[') {
             const qsizetype close = sql.indexOf(u']', i + 1);
             if (close < 0)
-                throw DbError(
-                    QStringLiteral("Invalid bracketing of name '%1'.").arg(sql.mid(i)));
+                throw DbError(QStringLiteral("Invalid bracketing of name '%1'.").arg(sql.mid(i)));
             out.push_back({Token::Name, sql.mid(i, close - i + 1)});
             i = close + 1;
         } else if (c.isDigit()) {
@@ -159,7 +158,8 @@ void append(QString& out, const Token& token)
 {
     // SQLite reads "--" and "/*" as comments; the source dialect has none.
     if (token.kind == Token::Punct
-        && ((out.endsWith(u'-') && token.text == u'-') || (out.endsWith(u'/') && token.text == u'*')))
+        && ((out.endsWith(u'-') && token.text == u'-')
+            || (out.endsWith(u'/') && token.text == u'*')))
         out += u' ';
     out += token.text;
 }
@@ -202,8 +202,9 @@ QString translateMember(const std::vector<Token>& tokens, size_t from, size_t to
     std::vector<Token> copy(tokens.begin() + from, tokens.begin() + to);
     if (i < to && isWord(tokens[i], "select")) {
         size_t j = nextSolid(tokens, i + 1);
-        if (j < to && (isWord(tokens[j], "distinct") || isWord(tokens[j], "all")
-                       || isWord(tokens[j], "distinctrow"))) {
+        if (j < to
+            && (isWord(tokens[j], "distinct") || isWord(tokens[j], "all")
+                || isWord(tokens[j], "distinctrow"))) {
             if (isWord(tokens[j], "distinctrow"))
                 copy[j - from].text = QStringLiteral("DISTINCT");
             j = nextSolid(tokens, j + 1);

@@ -23,8 +23,8 @@ private:
     struct Element
     {
         enum Kind { Literal, AnyOne, AnyRun, Class } kind = Literal;
-        char32_t ch = 0;                                 // Literal: folded character
-        bool negated = false;                            // Class
+        char32_t ch = 0;                                   // Literal: folded character
+        bool negated = false;                              // Class
         std::vector<std::pair<char32_t, char32_t>> ranges; // Class: folded, inclusive
         bool matches(char32_t folded) const;
     };

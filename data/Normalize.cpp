@@ -34,7 +34,7 @@ void replaceRepeatedly(QByteArray& s, const QByteArray& what, const QByteArray& 
     const qsizetype length = what.size();
     QByteArray out;
     out.reserve(s.size());
-    qsizetype next = 0;       // first byte of s not yet copied to out
+    qsizetype next = 0;        // first byte of s not yet copied to out
     qsizetype rescanFrom = -1; // in out: where an occurrence may begin after the last insertion
     // Does `what` stand at out[k...] followed by s[next...]?
     const auto standsAt = [&](qsizetype k) {
@@ -146,8 +146,8 @@ QByteArray SimilarLikePattern(const QByteArray& s)
     r = MarkerReplace(r, bytes({kYeh}), ye);
     r = MarkerReplace(r, vav, bytes({'[', kWaw, kWawHamza, kYehHamza, ']'}));
     r = MarkerReplace(r, ye, bytes({'[', kWawHamza, kYehHamza, kHamza, kYeh, ']'}));
-    r = MarkerReplace(r, hamze,
-                      bytes({'[', kWaw, kAlef, kWawHamza, kYehHamza, kHamza, kYeh, kAlefHamza, ']'}));
+    r = MarkerReplace(
+        r, hamze, bytes({'[', kWaw, kAlef, kWawHamza, kYehHamza, kHamza, kYeh, kAlefHamza, ']'}));
     r = MarkerReplace(r, he, bytes({'[', kHeh, kTehMarbuta, ']'}));
     r = MarkerReplace(r, alef, bytes({'[', kAlef, kYehHamza, kHamza, kAlefHamza, ']'}));
     return r;

@@ -27,7 +27,8 @@ const QString nameMarginRight = QStringLiteral("margin_right");
 
 // Runs Work on the page-setup key when it exists. Errors are reported once and swallowed:
 // a print must not fail because of its page setup.
-template <typename Work> void withPageSetupKey(UserStore& store, Work work)
+template<typename Work>
+void withPageSetupKey(UserStore& store, Work work)
 {
     try {
         std::optional<UserStore::Key> key = store.openKey(PrintPageSetup::keyPath, false);

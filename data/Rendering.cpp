@@ -24,8 +24,7 @@ bool booleanText(const QByteArray& text)
         return true;
     if (text.compare("False", Qt::CaseInsensitive) == 0)
         return false;
-    throw DbError(
-        QStringLiteral("'%1' is not a valid boolean value").arg(cp1256::toUnicode(text)));
+    throw DbError(QStringLiteral("'%1' is not a valid boolean value").arg(cp1256::toUnicode(text)));
 }
 
 } // namespace
@@ -48,8 +47,7 @@ namespace {
 
 QString fontHead(const QByteArray& face, const QByteArray& size)
 {
-    return cp1256::toUnicode(" <font face=\"" + face + "\" style=\"font-size: " + size
-                             + "pt\"  >");
+    return cp1256::toUnicode(" <font face=\"" + face + "\" style=\"font-size: " + size + "pt\"  >");
 }
 
 QString openStyle(bool bold, bool italic)
@@ -71,18 +69,16 @@ QString TSoftwareControls::FontSpan(const QString& text, const QByteArray& dir)
     const FontChoice f = readFontChoice(true);
     return cp1256::toUnicode("<span dir=\"" + dir + "\" style=\"text-align: justify\">")
            + openStyle(f.bold, f.italic) + fontHead(f.name, f.size) + text
-           + QStringLiteral("</font>") + closeStyle(f.bold, f.italic)
-           + QStringLiteral("</span>");
+           + QStringLiteral("</font>") + closeStyle(f.bold, f.italic) + QStringLiteral("</span>");
 }
 
 QString TSoftwareControls::FontDocument(const QString& body, const QByteArray& dir)
 {
     const FontChoice f = readFontChoice(true);
-    return cp1256::toUnicode(
-               "<html dir=\"" + dir
-               + "\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                 "charset=windows-1256\"><meta http-equiv=\"Content-Language\" "
-                 "content=\"fa\"><body style=\"text-align: justify\">")
+    return cp1256::toUnicode("<html dir=\"" + dir
+                             + "\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                               "charset=windows-1256\"><meta http-equiv=\"Content-Language\" "
+                               "content=\"fa\"><body style=\"text-align: justify\">")
            + openStyle(f.bold, f.italic) + fontHead(f.name, f.size) + body
            + QStringLiteral("</font>") + closeStyle(f.bold, f.italic)
            + QStringLiteral("</body></html>");
@@ -111,8 +107,8 @@ QFont& TSoftwareControls::ApplyFontSettings(QFont& font)
     bool ok = false;
     const int size = f.size.trimmed().toInt(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value")
-                          .arg(cp1256::toUnicode(f.size)));
+        throw DbError(
+            QStringLiteral("'%1' is not a valid integer value").arg(cp1256::toUnicode(f.size)));
     font.setFamily(cp1256::toUnicode(f.name));
     font.setPointSize(size);
     if (f.bold) { // bold alone: the other style flags go

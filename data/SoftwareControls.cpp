@@ -117,8 +117,8 @@ void TSoftwareControls::DataModuleCreate()
     runGuarded([this] {
         const auto& saved = m_pageSetup->SavedPageSetup;
         UpdateRows("FontSettings",
-                   "Header=" + quoted(toSingleByte(saved.header)) + " ,Footer="
-                       + quoted(toSingleByte(saved.footer)),
+                   "Header=" + quoted(toSingleByte(saved.header))
+                       + " ,Footer=" + quoted(toSingleByte(saved.footer)),
                    "Id=1");
     });
 }

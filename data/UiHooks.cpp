@@ -37,9 +37,18 @@ MessagePresenter* installedMessages = nullptr;
 
 } // namespace
 
-void installWaitPresenter(WaitPresenter* presenter) { installedWait = presenter; }
-WaitPresenter& waitPresenter() { return installedWait ? *installedWait : consoleWait; }
-void installMessagePresenter(MessagePresenter* presenter) { installedMessages = presenter; }
+void installWaitPresenter(WaitPresenter* presenter)
+{
+    installedWait = presenter;
+}
+WaitPresenter& waitPresenter()
+{
+    return installedWait ? *installedWait : consoleWait;
+}
+void installMessagePresenter(MessagePresenter* presenter)
+{
+    installedMessages = presenter;
+}
 MessagePresenter& messagePresenter()
 {
     return installedMessages ? *installedMessages : consoleMessages;

@@ -253,8 +253,8 @@ void UserStore::save(const Node& root) const
             fail(QStringLiteral("Cannot create the folder \"%1\" for the user settings.")
                      .arg(folder));
         // Only the user reads the folder we made for his settings.
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
     }
 
     QJsonObject top;

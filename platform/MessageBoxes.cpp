@@ -29,8 +29,7 @@ void WidgetMessages::information(const QString& text)
 
 bool WidgetMessages::question(const QString& text)
 {
-    return box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 } // namespace dorvina

@@ -6,7 +6,9 @@
 namespace dorvina {
 
 QueryTableModel::QueryTableModel(Query& query, QList<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_query(query), m_columns(std::move(columns))
+    : QAbstractTableModel(parent),
+      m_query(query),
+      m_columns(std::move(columns))
 {
     reload();
 }

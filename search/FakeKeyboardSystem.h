@@ -16,7 +16,8 @@ class FakeKeyboardSystem : public KeyboardSystem
 {
 public:
     explicit FakeKeyboardSystem(QStringList installed = {}, Layout active = 0)
-        : layouts(std::move(installed)), current(layouts.isEmpty() ? NoLayout : active)
+        : layouts(std::move(installed)),
+          current(layouts.isEmpty() ? NoLayout : active)
     {
     }
 

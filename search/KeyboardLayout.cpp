@@ -92,7 +92,8 @@ void TKeyboardLayout::setDefaultSystem(KeyboardSystem* system)
 // --- TKeyboardLayout -----------------------------------------------------------------------
 
 TKeyboardLayout::TKeyboardLayout(QObject* owner, KeyboardSystem* system)
-    : QObject(owner), m_system(system ? system : defaultSystem())
+    : QObject(owner),
+      m_system(system ? system : defaultSystem())
 {
     SelectLayout(QString(), 0);
     if (m_system)
@@ -155,7 +156,8 @@ void TKeyboardLayout::SelectLayout(const QString& text, int infoType)
     if (!wanted.isEmpty()) {
         // Without a match the walk leaves the last listed layout behind; its language then
         // supplies the names, as the walk always did.
-        for (KeyboardSystem::Layout candidate : m_system->installedLayouts(KeyboardSystem::MaxLayouts)) {
+        for (KeyboardSystem::Layout candidate :
+             m_system->installedLayouts(KeyboardSystem::MaxLayouts)) {
             layout = candidate;
             if (m_system->localeInfo(candidate, infoType).trimmed().toUpper() == wanted) {
                 m_system->activateLayout(candidate);

@@ -227,8 +227,9 @@ void TSearchFrameControl::buildSearchPage()
         SearchTypeRadioGroup,
         {search::searchTypeCaption(0), search::searchTypeCaption(1), search::searchTypeCaption(2)});
     SearchPlace = new QGroupBox(QStringLiteral(" محل جستجو  "), AllSearch);
-    SearchPlaceButtons = fillRadioGroup(SearchPlace, {QStringLiteral("عنوان"), QStringLiteral("متن"),
-                                                      QStringLiteral("عنوان و متن")});
+    SearchPlaceButtons =
+        fillRadioGroup(SearchPlace, {QStringLiteral("عنوان"), QStringLiteral("متن"),
+                                     QStringLiteral("عنوان و متن")});
     radioRow->addWidget(SearchTypeRadioGroup);
     radioRow->addWidget(SearchPlace);
     page->addLayout(radioRow);
@@ -267,8 +268,7 @@ void TSearchFrameControl::buildSubjectPage()
 {
     MozoeeSearch = new QWidget;
     MozoeeSearch->setObjectName(QStringLiteral("MozoeeSearch"));
-    SearchTabPage->addTab(MozoeeSearch,
-                          QStringLiteral("جستجوی گروه های موضوعی مصوبات مجلس شورا"));
+    SearchTabPage->addTab(MozoeeSearch, QStringLiteral("جستجوی گروه های موضوعی مصوبات مجلس شورا"));
     auto* page = new QGridLayout(MozoeeSearch);
     TntLabel2 = new QLabel(QStringLiteral("گروه موضوعی اصلی"), MozoeeSearch);
     TntComboBox1 = new QComboBox(MozoeeSearch);
@@ -289,7 +289,10 @@ void TSearchFrameControl::buildSubjectPage()
 
 // ---- State read from the controls ----
 
-int TSearchFrameControl::searchTypeIndex() const { return SearchTypeButtons->checkedId(); }
+int TSearchFrameControl::searchTypeIndex() const
+{
+    return SearchTypeButtons->checkedId();
+}
 
 void TSearchFrameControl::setSearchTypeIndex(int index)
 {
@@ -297,7 +300,10 @@ void TSearchFrameControl::setSearchTypeIndex(int index)
         button->setChecked(true);
 }
 
-int TSearchFrameControl::searchPlaceIndex() const { return SearchPlaceButtons->checkedId(); }
+int TSearchFrameControl::searchPlaceIndex() const
+{
+    return SearchPlaceButtons->checkedId();
+}
 
 void TSearchFrameControl::setSearchPlaceIndex(int index)
 {

@@ -85,14 +85,14 @@ public:
     QGroupBox* SearchTypeRadioGroup;
     QButtonGroup* SearchTypeButtons; // ids 0..2
     QGroupBox* SearchPlace;
-    QButtonGroup* SearchPlaceButtons; // ids 0..2
+    QButtonGroup* SearchPlaceButtons;    // ids 0..2
     QListWidget* RuleGroupsCheckListBox; // entry i is rule group i + 1
     QGroupBox* TntRadioGroup1;
     QLabel* TntPanel2;
     TFarsiDate* FarsiDate1; // from date
     QLabel* TntPanel1;
-    TFarsiDate* FarsiDate2; // to date
-    QPushButton* SearchNow; // Search; Enter on page 1
+    TFarsiDate* FarsiDate2;  // to date
+    QPushButton* SearchNow;  // Search; Enter on page 1
     QPushButton* TntBitBtn2; // history
     QPushButton* TntBitBtn3; // glossary
 
@@ -108,7 +108,7 @@ public:
     QAction* DeleteAll;
     QAction* Search;
     search::TKeyboardLayout* KeyboardLayout1;
-    QTimer Timer1; // one tick 1000 ms after creation or after the last restart
+    QTimer Timer1;   // one tick 1000 ms after creation or after the last restart
     Query ADOQuery1; // "select * from dbo_GorooheMozooeeAsli"
     Query ADOQuery2; // sub-subjects of the chosen main subject
 

@@ -23,13 +23,13 @@ public:
     explicit TSearchHistoryControl(QWidget* parent = nullptr);
     ~TSearchHistoryControl() override;
 
-    QTableView* TntDBGrid1;   // one read-only column, SearchTerm
-    QPushButton* TntButton1;  // "افزودن به موضوع جستجو"
-    QPushButton* TntButton2;  // "حذف"
-    QPushButton* TntButton3;  // "حذف همه"
-    Table ADOTable1;          // "SearchHistory", rows in the order the table returns them
+    QTableView* TntDBGrid1;  // one read-only column, SearchTerm
+    QPushButton* TntButton1; // "افزودن به موضوع جستجو"
+    QPushButton* TntButton2; // "حذف"
+    QPushButton* TntButton3; // "حذف همه"
+    Table ADOTable1;         // "SearchHistory", rows in the order the table returns them
     QueryTableModel* DataSource1;
-    Query ADOQuery1;          // "delete from SearchHistory"
+    Query ADOQuery1; // "delete from SearchHistory"
     // The edit field a chosen term is written into; not owned.
     QPointer<QLineEdit> TargetEdit;
 

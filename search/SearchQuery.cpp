@@ -64,8 +64,7 @@ QString searchTypeCaption(int searchType)
 
 SearchQueryBuilder::SearchQueryBuilder(TSoftwareControls& data) : m_data(data) {}
 
-QByteArray SearchQueryBuilder::TermCondition(const QByteArray& term,
-                                             const SearchCriteria& criteria)
+QByteArray SearchQueryBuilder::TermCondition(const QByteArray& term, const SearchCriteria& criteria)
 {
     // The history keeps each term once, as the user gave it; the count runs even for an
     // empty term.
@@ -135,9 +134,9 @@ QByteArray SearchQueryBuilder::CriteriaCondition(const SearchCriteria& criteria)
 
 QByteArray SearchQueryBuilder::WhereClause(const SearchCriteria& criteria)
 {
-    return CriteriaCondition(criteria) + " and  ( ApprovalDate >= "
-           + quoted(singleByte(criteria.fromDate)) + " and ApprovalDate<="
-           + quoted(singleByte(criteria.toDate)) + ")";
+    return CriteriaCondition(criteria)
+           + " and  ( ApprovalDate >= " + quoted(singleByte(criteria.fromDate))
+           + " and ApprovalDate<=" + quoted(singleByte(criteria.toDate)) + ")";
 }
 
 QString SearchQueryBuilder::SearchStatement(const SearchCriteria& criteria)
@@ -145,8 +144,7 @@ QString SearchQueryBuilder::SearchStatement(const SearchCriteria& criteria)
     return cp1256::toUnicode(kSearchHead + WhereClause(criteria));
 }
 
-QString SearchQueryBuilder::SubjectStatement(const QString& mainSubject,
-                                             const QString& subSubject)
+QString SearchQueryBuilder::SubjectStatement(const QString& mainSubject, const QString& subSubject)
 {
     const QByteArray sub = singleByte(subSubject);
     const QByteArray condition =
@@ -197,8 +195,8 @@ QString addTermToList(QStringList& items, const QString& editText)
 QString refuseSearch(const SearchCriteria& criteria)
 {
     if (criteria.searchType != 0 && criteria.items.isEmpty())
-        return QStringLiteral(".حد اقل یک عبارت جهت جستجوی ") + searchTypeCaption(criteria.searchType)
-               + QStringLiteral(" مورد نیاز است");
+        return QStringLiteral(".حد اقل یک عبارت جهت جستجوی ")
+               + searchTypeCaption(criteria.searchType) + QStringLiteral(" مورد نیاز است");
     if (!criteria.checkedGroups.contains(true))
         return QStringLiteral("لطفاً يکي از مجموعه ها را انتخاب فرماييد.");
     return {};

@@ -17,10 +17,10 @@ namespace search {
 // it from its controls; the command line fills it from its options.
 struct SearchCriteria
 {
-    int searchType = 0;        // 0 "عادی", 1 "فصلی (یا)", 2 "عطفی (و)"
-    QString term;              // the edit field, as typed (Unicode)
-    QStringList items;         // the term list, as stored by the panel (Unicode)
-    int place = 0;             // 0 title, 1 body, 2 title and body
+    int searchType = 0; // 0 "عادی", 1 "فصلی (یا)", 2 "عطفی (و)"
+    QString term;       // the edit field, as typed (Unicode)
+    QStringList items;  // the term list, as stored by the panel (Unicode)
+    int place = 0;      // 0 title, 1 body, 2 title and body
     bool exactWord = false;
     bool similarWords = true;
     QList<bool> checkedGroups; // entry i stands for rule group i + 1

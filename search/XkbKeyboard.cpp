@@ -8,8 +8,8 @@
 #include <array>
 
 // The X headers come last: their macros (None, Bool, Status, ...) would break Qt's headers.
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 // XKB.h names a device class "XkbKeyboard" (value 0), unused here; it would hide the class.
 #undef XkbKeyboard
@@ -20,11 +20,11 @@ namespace {
 
 struct Language
 {
-    const char16_t* layouts;      // XKB layout names, separated by commas
-    const char16_t* id;           // type 1
-    const char16_t* english;      // types 2 and 0x1001
-    const char16_t* abbreviated;  // type 3
-    const char16_t* native;       // type 4
+    const char16_t* layouts;     // XKB layout names, separated by commas
+    const char16_t* id;          // type 1
+    const char16_t* english;     // types 2 and 0x1001
+    const char16_t* abbreviated; // type 3
+    const char16_t* native;      // type 4
 };
 
 // A handful of languages; more can be added as the program meets them.
@@ -185,9 +185,9 @@ QStringList XkbKeyboard::layoutsFromRulesProperty()
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(m_display, DefaultRootWindow(m_display), property, 0,
-                                          1024, False, XA_STRING, &type, &format, &count,
-                                          &remaining, &data);
+    const int status =
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), property, 0, 1024, False,
+                           XA_STRING, &type, &format, &count, &remaining, &data);
     if (status == Success && data && type == XA_STRING && format == 8) {
         // rules, model, layouts, variants, options; each ends with a zero byte.
         const QList<QByteArray> fields =
@@ -230,7 +230,8 @@ void XkbKeyboard::scheduleEventsIfQueued()
     if (!m_notifier || m_eventsScheduled || XEventsQueued(m_display, QueuedAlready) == 0)
         return;
     m_eventsScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { processEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { processEvents(); }, Qt::QueuedConnection);
 }
 
 void XkbKeyboard::processEvents()

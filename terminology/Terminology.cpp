@@ -49,7 +49,8 @@ struct TTerminologyControl::Private
 };
 
 TTerminologyControl::TTerminologyControl(QWidget* parent)
-    : QWidget(parent), d(new Private(SoftwareControls().ADOConnection1))
+    : QWidget(parent),
+      d(new Private(SoftwareControls().ADOConnection1))
 {
     setLayoutDirection(Qt::RightToLeft);
     resize(503, 284);
@@ -95,9 +96,9 @@ TTerminologyControl::TTerminologyControl(QWidget* parent)
 
     connect(TntDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                TntDBMemo1->setPlainText(
-                    current.isValid() ? d->model->text(current.row(), QStringLiteral("Term"))
-                                      : QString());
+                TntDBMemo1->setPlainText(current.isValid()
+                                             ? d->model->text(current.row(), QStringLiteral("Term"))
+                                             : QString());
             });
     connect(TntEdit1, &QLineEdit::textChanged, this, &TTerminologyControl::TntEdit1Change);
     connect(TntButton1, &QPushButton::clicked, this, &TTerminologyControl::TntButton1Click);
@@ -120,8 +121,8 @@ QueryTableModel* TTerminologyControl::model() const
 
 // Replaces the statement, opens it and shows the rows with the first one current. A failure
 // is reported and leaves the list empty.
-static bool runStatement(Query& query, QueryTableModel* model, QTableView* grid,
-                         QTextEdit* memo, const QStringList& lines)
+static bool runStatement(Query& query, QueryTableModel* model, QTableView* grid, QTextEdit* memo,
+                         const QStringList& lines)
 {
     bool done = false;
     guarded([&] {

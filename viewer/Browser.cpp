@@ -43,8 +43,8 @@ QString entryName(const QString& folder, const QString& name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || QFileInfo::exists(folder + name))
         return name;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                       | QDir::Hidden | QDir::System);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;

@@ -21,7 +21,7 @@ public:
     ~TBrowserControl() override;
 
     TEmbeddedWB* WebBrowser1;
-    QWidget* TntPanel1; // bottom panel
+    QWidget* TntPanel1;  // bottom panel
     QToolButton* Image1; // print preview, its caption under the picture
     TSearchInsideRuleForDownsideOfPage* TSearchInsideRuleForDownsideOfPage1;
     QTimer Timer1;

@@ -9,8 +9,8 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
@@ -85,7 +85,7 @@ protected:
                           QString* result) override
     {
         return dialogsEnabled
-            && QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
+               && QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
     }
 };
 
@@ -217,7 +217,8 @@ void TEmbeddedWB::LoadFromStream(const QByteArray& windows1256Html)
         }
     }
     // Relative references (pictures beside the program) resolve against the program's folder.
-    const QUrl base = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    const QUrl base =
+        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     d->view->setContent(windows1256Html, QStringLiteral("text/html;charset=windows-1256"), base);
 }
 
@@ -256,8 +257,7 @@ void TEmbeddedWB::PrintPreview(bool showMaximized)
             [snapshot, self](QPrinter* target) {
                 // Another paper or orientation chosen in the preview needs a new rendering,
                 // which only a living browser can give.
-                const QPageLayout wanted =
-                    snapshot->printer.contentLayout(target->pageLayout());
+                const QPageLayout wanted = snapshot->printer.contentLayout(target->pageLayout());
                 if (self && !wanted.isEquivalentTo(snapshot->layout)) {
                     const QByteArray pdf = self->d->renderPdf(wanted);
                     if (!pdf.isEmpty()) {

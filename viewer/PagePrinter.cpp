@@ -1,6 +1,5 @@
 #include "PagePrinter.h"
 
-
 #include "PageSetup.h"
 #include "SoftwareControls.h"
 #include "UserStore.h"
@@ -83,15 +82,33 @@ PageLine expandPageLine(const QString& codes, const PageFacts& facts)
         }
         const QChar code = codes.at(++i);
         switch (code.unicode()) {
-        case u'w': out += facts.title; break;
-        case u'u': out += facts.address; break;
-        case u'p': out += QString::number(facts.page); break;
-        case u'P': out += QString::number(facts.pageCount); break;
-        case u'd': out += locale.toString(QDate::currentDate(), QLocale::ShortFormat); break;
-        case u'D': out += locale.toString(QDate::currentDate(), QLocale::LongFormat); break;
-        case u't': out += locale.toString(QTime::currentTime(), QLocale::ShortFormat); break;
-        case u'T': out += QTime::currentTime().toString(QStringLiteral("HH:mm")); break;
-        case u'&': out += QLatin1Char('&'); break;
+        case u'w':
+            out += facts.title;
+            break;
+        case u'u':
+            out += facts.address;
+            break;
+        case u'p':
+            out += QString::number(facts.page);
+            break;
+        case u'P':
+            out += QString::number(facts.pageCount);
+            break;
+        case u'd':
+            out += locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+            break;
+        case u'D':
+            out += locale.toString(QDate::currentDate(), QLocale::LongFormat);
+            break;
+        case u't':
+            out += locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+            break;
+        case u'T':
+            out += QTime::currentTime().toString(QStringLiteral("HH:mm"));
+            break;
+        case u'&':
+            out += QLatin1Char('&');
+            break;
         case u'b':
             // Breaks beyond the second add to the right part.
             if (piece < 2)

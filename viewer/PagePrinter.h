@@ -28,8 +28,8 @@ struct PageDecoration
     QString footer;
     QMarginsF margins; // inches
 
-    static const QString defaultHeader; // "&w&b"
-    static const QString defaultFooter; // "&p / &P"
+    static const QString defaultHeader;           // "&w&b"
+    static const QString defaultFooter;           // "&p / &P"
     static constexpr double defaultMargin = 0.75; // inches
     // The page setup has no top margin: the top always keeps the default.
 

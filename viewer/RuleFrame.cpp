@@ -25,8 +25,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,8 +108,8 @@ QLabel* caption(const QString& text, QWidget* parent)
 }
 
 // A picture button of the tool panel with its caption under it.
-QWidget* pictureButton(QWidget* panel, QToolButton*& button, const char* name,
-                       const QString& hint, QLabel* label, const QIcon& icon)
+QWidget* pictureButton(QWidget* panel, QToolButton*& button, const char* name, const QString& hint,
+                       QLabel* label, const QIcon& icon)
 {
     auto* cell = new QWidget(panel);
     button = new QToolButton(cell);
@@ -139,10 +139,9 @@ void bindMemo(QTableView* grid, QueryTableModel* model, QTextEdit* memo)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, memo,
                      [model, memo](const QModelIndex& current) {
-                         memo->setPlainText(current.isValid()
-                                                ? model->text(current.row(),
-                                                              QStringLiteral("Description"))
-                                                : QString());
+                         memo->setPlainText(current.isValid() ? model->text(
+                                                current.row(), QStringLiteral("Description"))
+                                                              : QString());
                      });
 }
 
@@ -166,9 +165,8 @@ bool fillGrid(Query& query, const QString& statement, QueryTableModel* model, QT
     if (query.recordCount() > 0)
         grid->setCurrentIndex(model->index(0, 0));
     if (memo)
-        memo->setPlainText(query.recordCount() > 0
-                               ? model->text(0, QStringLiteral("Description"))
-                               : QString());
+        memo->setPlainText(query.recordCount() > 0 ? model->text(0, QStringLiteral("Description"))
+                                                   : QString());
     return query.recordCount() > 0;
 }
 
@@ -201,9 +199,9 @@ TTShowRuleFrame::TTShowRuleFrame(QWidget* parent)
     header->setObjectName(QStringLiteral("HeaderPanel"));
     header->setFixedHeight(65);
     header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(QStringLiteral(
-        "#HeaderPanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-        "stop:0 #e8eef6, stop:1 #c9d6e8); }"));
+    header->setStyleSheet(
+        QStringLiteral("#HeaderPanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #e8eef6, stop:1 #c9d6e8); }"));
     TntDBText2 = new QLabel(header);
     TntDBText2->setObjectName(QStringLiteral("TntDBText2"));
     TntDBText2->setWordWrap(true);
@@ -243,13 +241,14 @@ TTShowRuleFrame::TTShowRuleFrame(QWidget* parent)
     tools->setObjectName(QStringLiteral("ToolPanel"));
     tools->setFixedHeight(52);
     tools->setAttribute(Qt::WA_StyledBackground, true);
-    tools->setStyleSheet(QStringLiteral(
-        "#ToolPanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-        "stop:0 #dfe7f1, stop:1 #f4f7fb); }"));
+    tools->setStyleSheet(
+        QStringLiteral("#ToolPanel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #dfe7f1, stop:1 #f4f7fb); }"));
     SabadLabel = new QLabel(kAddToBasket);
     SabadLabel->setObjectName(QStringLiteral("SabadLabel"));
-    QWidget* basketCell = pictureButton(tools, Image1, "Image1", kAddToBasket, SabadLabel,
-                                        themed("bookmark-new", style(), QStyle::SP_DialogSaveButton));
+    QWidget* basketCell =
+        pictureButton(tools, Image1, "Image1", kAddToBasket, SabadLabel,
+                      themed("bookmark-new", style(), QStyle::SP_DialogSaveButton));
     QWidget* previewCell =
         pictureButton(tools, Image3, "Image3", kPreviewHint, new QLabel(kPreviewHint),
                       themed("document-print-preview", style(), QStyle::SP_FileDialogContentsView));
@@ -391,7 +390,8 @@ TTShowRuleFrame::TTShowRuleFrame(QWidget* parent)
     N5 = TntPopupMenu1->addAction(kPrint, this, [this] { Image3Click(); });
     TntPopupMenu1->addSeparator();
     N4 = TntPopupMenu1->addAction(kAddToBasket, this, [this] { TntBitBtn1Click(); });
-    TerminologyItem = TntPopupMenu1->addAction(kLookUpSelection, this, [this] { TerminologyClick(); });
+    TerminologyItem =
+        TntPopupMenu1->addAction(kLookUpSelection, this, [this] { TerminologyClick(); });
     N1->setObjectName(QStringLiteral("N1"));
     N2->setObjectName(QStringLiteral("N2"));
     N5->setObjectName(QStringLiteral("N5"));
@@ -465,7 +465,8 @@ void TTShowRuleFrame::LoadRule(qint64 id)
         primeBasketWindow(id);
 
         ADOQuery1.close();
-        ADOQuery1.setSql(QStringLiteral("Select top 1 * from Rules where id=") + QString::number(id));
+        ADOQuery1.setSql(QStringLiteral("Select top 1 * from Rules where id=")
+                         + QString::number(id));
         ADOQuery1.open();
         // A rule that does not exist leaves every field empty.
         const bool found = !ADOQuery1.isEmpty();
@@ -507,20 +508,20 @@ void TTShowRuleFrame::LoadRule(qint64 id)
         RuleBody->setTabVisible(RuleBody->indexOf(TntTabSheet2), identityShown);
 
         const QString n = QString::number(id);
-        const bool executors = fillGrid(MojrianQuery,
-                                        QStringLiteral("select * from Mojrian where ruleid=") + n,
-                                        MojrianModel, Mojrian, {555});
+        const bool executors =
+            fillGrid(MojrianQuery, QStringLiteral("select * from Mojrian where ruleid=") + n,
+                     MojrianModel, Mojrian, {555});
         RuleBody->setTabVisible(RuleBody->indexOf(MojrianTab), executors);
-        const bool subjects = fillGrid(MozoeeQuery,
-                                       QStringLiteral("select * from Mozoee where ruleid=") + n,
-                                       MozoeeModel, Mozooee, {154, 408}, MozoeeMemo);
+        const bool subjects =
+            fillGrid(MozoeeQuery, QStringLiteral("select * from Mozoee where ruleid=") + n,
+                     MozoeeModel, Mozooee, {154, 408}, MozoeeMemo);
         RuleBody->setTabVisible(RuleBody->indexOf(MozoeeTab), subjects);
-        const bool repealedBy = fillGrid(
-            NasekhQuery, QStringLiteral("select * from JadvaleNaskh where mansokhid=") + n,
-            NasekhModel, TntDBGrid1, {74, 692}, NasekhMemo);
-        const bool repeals = fillGrid(
-            MansokhQuery, QStringLiteral("select * from JadvaleNaskh where nasekhid=") + n,
-            MansokhModel, TntDBGrid2, {74, 692}, MansokhMemo);
+        const bool repealedBy =
+            fillGrid(NasekhQuery, QStringLiteral("select * from JadvaleNaskh where mansokhid=") + n,
+                     NasekhModel, TntDBGrid1, {74, 692}, NasekhMemo);
+        const bool repeals =
+            fillGrid(MansokhQuery, QStringLiteral("select * from JadvaleNaskh where nasekhid=") + n,
+                     MansokhModel, TntDBGrid2, {74, 692}, MansokhMemo);
         RuleBody->setTabVisible(RuleBody->indexOf(NaskhTab), repealedBy || repeals);
     } catch (...) {
         // The failure is reported by the caller's guard; the wait window does not stay up.
@@ -550,7 +551,8 @@ void TTShowRuleFrame::EmbeddedWB1ShowContextMenu(const QPoint& global)
 
 void TTShowRuleFrame::TntPopupMenu1Popup()
 {
-    guarded([&] { TerminologyItem->setVisible(glossaryItemVisibleFor(EmbeddedWB1->SelectedText())); });
+    guarded(
+        [&] { TerminologyItem->setVisible(glossaryItemVisibleFor(EmbeddedWB1->SelectedText())); });
 }
 
 void TTShowRuleFrame::N1Click()

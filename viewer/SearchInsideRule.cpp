@@ -69,18 +69,19 @@ TSearchInsideRuleForDownsideOfPage::TSearchInsideRuleForDownsideOfPage(QWidget* 
     SearchTerm->setFixedWidth(termWidth);
     SearchTerm->installEventFilter(this);
 
-    TntImage2 = pictureButton(this, "TntImage2",
-                              QIcon::fromTheme(QStringLiteral("edit-find"),
-                                               style()->standardIcon(QStyle::SP_FileDialogContentsView)),
-                              32, findHint);
-    TntImage4 = pictureButton(this, "TntImage4",
-                              QIcon::fromTheme(QStringLiteral("go-down"),
-                                               style()->standardIcon(QStyle::SP_ArrowDown)),
-                              16, nextHint);
-    TntImage3 = pictureButton(this, "TntImage3",
-                              QIcon::fromTheme(QStringLiteral("go-up"),
-                                               style()->standardIcon(QStyle::SP_ArrowUp)),
-                              16, previousHint);
+    TntImage2 =
+        pictureButton(this, "TntImage2",
+                      QIcon::fromTheme(QStringLiteral("edit-find"),
+                                       style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+                      32, findHint);
+    TntImage4 = pictureButton(
+        this, "TntImage4",
+        QIcon::fromTheme(QStringLiteral("go-down"), style()->standardIcon(QStyle::SP_ArrowDown)),
+        16, nextHint);
+    TntImage3 = pictureButton(
+        this, "TntImage3",
+        QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_ArrowUp)), 16,
+        previousHint);
 
     // Never shown: the first one receives the Enter key; the other two are never usable.
     TntButton1 = hiddenButton(this, "TntButton1", findHint, true);

@@ -22,9 +22,9 @@ public:
     QPointer<TEmbeddedWB> TargetBrowser; // set by the host, not owned
     QLabel* TntLabel1;
     QLineEdit* SearchTerm;
-    QToolButton* TntImage2; // find next
-    QToolButton* TntImage4; // find next
-    QToolButton* TntImage3; // find previous
+    QToolButton* TntImage2;  // find next
+    QToolButton* TntImage4;  // find next
+    QToolButton* TntImage3;  // find previous
     QPushButton* TntButton1; // hidden; Enter
     QPushButton* TntButton3; // hidden, disabled
     QPushButton* TntButton4; // hidden, disabled

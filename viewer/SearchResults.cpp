@@ -34,7 +34,8 @@ const QString fromCaption = QStringLiteral("از تاريخ :");
 const QString toCaption = QStringLiteral("تا تاريخ  : ");
 const QString previewCaption = QStringLiteral("پیش نمایش چاپ");
 const QString foundSuffix = QStringLiteral(" مورد يافت شد.");
-const QString nothingFound = QStringLiteral("متاسفانه بر اساس اطلاعات مورد نظر شما رکوردي پيدا نشد.");
+const QString nothingFound =
+    QStringLiteral("متاسفانه بر اساس اطلاعات مورد نظر شما رکوردي پيدا نشد.");
 const QString waitMessage = QStringLiteral("فراخواني نتايج");
 
 // The day from which a rule of group 2 is drawn grey when it is repealed; before it, when it
@@ -172,7 +173,8 @@ protected:
 } // namespace
 
 TSearchResults::TSearchResults(QWidget* parent)
-    : QWidget(parent), ADOQuery1(SoftwareControls().ADOConnection1)
+    : QWidget(parent),
+      ADOQuery1(SoftwareControls().ADOConnection1)
 {
     setLayoutDirection(Qt::RightToLeft);
     resize(733, 569);
@@ -325,8 +327,8 @@ void TSearchResults::RunResultsQuery()
 
 void TSearchResults::updateTitleWidth()
 {
-    const int date = TntDBGrid1->isColumnHidden(dateColumn) ? -1
-                                                            : TntDBGrid1->columnWidth(dateColumn);
+    const int date =
+        TntDBGrid1->isColumnHidden(dateColumn) ? -1 : TntDBGrid1->columnWidth(dateColumn);
     int width = TntDBGrid1->width() - date - TntDBGrid1->columnWidth(groupColumn);
     if (ADOQuery1.recordCount() >= 2)
         width -= scrollAllowance;
@@ -347,8 +349,8 @@ void TSearchResults::TntDBGrid1TitleClick(int column)
             return;
         showWait(this);
         OrderColumn = m_model->columns()[column].field;
-        OrderDirection = OrderDirection == QLatin1String(" desc") ? QString()
-                                                                  : QStringLiteral(" desc");
+        OrderDirection =
+            OrderDirection == QLatin1String(" desc") ? QString() : QStringLiteral(" desc");
         RunResultsQuery();
     });
 }
@@ -383,7 +385,8 @@ void TSearchResults::TntImage1Click()
         TSoftwareControls& data = SoftwareControls();
         showWait(this);
         QString table = QStringLiteral("<table width=") + QLatin1Char('"') + QStringLiteral("100%")
-                        + QLatin1Char('"') + QStringLiteral(" border=1 cellspacing=0 cellpadding=4>");
+                        + QLatin1Char('"')
+                        + QStringLiteral(" border=1 cellspacing=0 cellpadding=4>");
         const int current = ADOQuery1.recNo();
         static const QString fields[] = {QStringLiteral("ApprovalDate"), QStringLiteral("Title"),
                                          QStringLiteral("GroupTitle")};

@@ -29,8 +29,8 @@ void executeOnTemp(TSoftwareControls& data, const QString& statement)
 BasketPriming primeBasket(TSoftwareControls& data, qint64 ruleId)
 {
     BasketPriming priming;
-    openOnTemp(data, QStringLiteral("Select top 1 Description from Basket where RuleId=") +
-                         QString::number(ruleId));
+    openOnTemp(data, QStringLiteral("Select top 1 Description from Basket where RuleId=")
+                         + QString::number(ruleId));
     if (data.TempQuery.recordCount() > 0) {
         data.TempQuery.first();
         priming.note = data.TempQuery.field(0).asString();
@@ -42,8 +42,8 @@ BasketPriming primeBasket(TSoftwareControls& data, qint64 ruleId)
 void saveBasketNote(TSoftwareControls& data, qint64 ruleId, bool hasEntry, const QString& note)
 {
     if (hasEntry) {
-        executeOnTemp(data, QStringLiteral("update Basket set Description=") + quoted(note) +
-                                QStringLiteral(" where RuleId=") + QString::number(ruleId));
+        executeOnTemp(data, QStringLiteral("update Basket set Description=") + quoted(note)
+                                + QStringLiteral(" where RuleId=") + QString::number(ruleId));
         return;
     }
     data.InsertBasketRow(QByteArray::number(ruleId), note);

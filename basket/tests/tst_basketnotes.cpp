@@ -139,8 +139,8 @@ private slots:
                                               "BasketId", "Description"}));
         QStringList rows;
         for (q.first(); !q.eof(); q.next())
-            rows << q.fieldByName("Id").asString() + ':' + q.fieldByName("Description").asString() +
-                        ':' + q.fieldByName("GroupTitle").asString();
+            rows << q.fieldByName("Id").asString() + ':' + q.fieldByName("Description").asString()
+                        + ':' + q.fieldByName("GroupTitle").asString();
         rows.sort();
         QCOMPARE(rows, QStringList({"10:a:قوانين مجلس", "10:b:قوانين مجلس", "11:c:قانون اساسي"}));
     }

@@ -89,7 +89,10 @@ W pickSkewed(Rng& r, const W (&list)[N])
 // Dates. A date is packed as yyyymmdd. Day arithmetic uses 365-day years (the last month always
 // has 29 days here), so every computed date is valid in any year.
 
-int packDate(int y, int m, int d) { return y * 10000 + m * 100 + d; }
+int packDate(int y, int m, int d)
+{
+    return y * 10000 + m * 100 + d;
+}
 
 int ordinal(int packed)
 {
@@ -114,7 +117,10 @@ int fromOrdinal(int o)
     return packDate(y, m, d);
 }
 
-int addDays(int packed, int days) { return fromOrdinal(ordinal(packed) + days); }
+int addDays(int packed, int days)
+{
+    return fromOrdinal(ordinal(packed) + days);
+}
 
 QString dateText(int packed)
 {
@@ -138,11 +144,17 @@ int laterSkewedDate(Rng& r, int lo, int hi)
     return fromOrdinal(a + t);
 }
 
-int uniformDate(Rng& r, int lo, int hi) { return fromOrdinal(r.range(ordinal(lo), ordinal(hi))); }
+int uniformDate(Rng& r, int lo, int hi)
+{
+    return fromOrdinal(r.range(ordinal(lo), ordinal(hi)));
+}
 
 // Weekday by the calendar's real leap years (the 33-year arithmetic rule); 0 is Saturday.
 // 1387/01/01 was a Thursday.
-bool isLeapYear(int y) { return (25 * y + 11) % 33 < 8; }
+bool isLeapYear(int y)
+{
+    return (25 * y + 11) % 33 < 8;
+}
 
 int weekday(int packed)
 {
@@ -159,6 +171,7 @@ int weekday(int packed)
 // ---------------------------------------------------------------------------------------------
 // Word lists
 
+// clang-format off
 constexpr W kWeekdays[] = {u"شنبه", u"يکشنبه", u"دوشنبه", u"سه_شنبه", u"چهارشنبه", u"پنجشنبه", u"جمعه"};
 
 constexpr W kOrdinals[] = {u"اول", u"دوم", u"سوم", u"چهارم", u"پنجم", u"ششم", u"هفتم", u"هشتم",
@@ -683,6 +696,7 @@ constexpr Constitution kForeignConstitutions[] = {
     {u"جمهوري اسلامي پاکستان", 13520123}, {u"جمهوري فدراتيو برزيل", 13670713},
     {u"جمهوري عربي مصر", 13500620},
 };
+// clang-format on
 
 struct MainSubject
 {
@@ -693,20 +707,29 @@ struct MainSubject
 const std::vector<MainSubject>& mainSubjects()
 {
     static const std::vector<MainSubject> list = {
-        {u"اقتصادي و مالي", {u"بودجه", u"ماليات", u"بانک و بيمه", u"گمرک", u"بازار سرمايه", u"خصوصي_سازي"}},
-        {u"قضايي و حقوقي", {u"آيين دادرسي", u"مجازات", u"ثبت اسناد", u"حقوق خانواده", u"اجراي احکام"}},
-        {u"اداري و استخدامي", {u"استخدام", u"حقوق و دستمزد", u"بازنشستگي", u"تشکيلات اداري", u"تخلفات اداري"}},
-        {u"فرهنگي و آموزشي", {u"آموزش و پرورش", u"آموزش عالي", u"مطبوعات", u"ميراث فرهنگي", u"ورزش", u"کتاب و نشر"}},
+        {u"اقتصادي و مالي",
+         {u"بودجه", u"ماليات", u"بانک و بيمه", u"گمرک", u"بازار سرمايه", u"خصوصي_سازي"}},
+        {u"قضايي و حقوقي",
+         {u"آيين دادرسي", u"مجازات", u"ثبت اسناد", u"حقوق خانواده", u"اجراي احکام"}},
+        {u"اداري و استخدامي",
+         {u"استخدام", u"حقوق و دستمزد", u"بازنشستگي", u"تشکيلات اداري", u"تخلفات اداري"}},
+        {u"فرهنگي و آموزشي",
+         {u"آموزش و پرورش", u"آموزش عالي", u"مطبوعات", u"ميراث فرهنگي", u"ورزش", u"کتاب و نشر"}},
         {u"بهداشت و درمان", {u"دارو", u"بيمه درماني", u"بيمارستان_ها", u"بهداشت عمومي"}},
-        {u"کشاورزي و منابع طبيعي", {u"آب", u"جنگل و مرتع", u"دام و طيور", u"شيلات", u"زراعت و باغباني"}},
+        {u"کشاورزي و منابع طبيعي",
+         {u"آب", u"جنگل و مرتع", u"دام و طيور", u"شيلات", u"زراعت و باغباني"}},
         {u"صنعت و معدن", {u"معادن", u"صنايع", u"استاندارد", u"مالکيت صنعتي"}},
         {u"انرژي", {u"نفت", u"گاز", u"برق", u"انرژي اتمي", u"انرژي_هاي نو"}},
-        {u"بازرگاني", {u"صادرات", u"واردات", u"تجارت داخلي", u"مناطق آزاد", u"حمايت از مصرف_کننده"}},
-        {u"امور اجتماعي", {u"کار", u"{تأمين|تامين} اجتماعي", u"بهزيستي", u"ايثارگران", u"زنان و خانواده"}},
-        {u"عمران و شهرسازي", {u"مسکن", u"شهرداري_ها", u"راه و ترابري", u"حمل و نقل عمومي", u"ساختمان"}},
+        {u"بازرگاني",
+         {u"صادرات", u"واردات", u"تجارت داخلي", u"مناطق آزاد", u"حمايت از مصرف_کننده"}},
+        {u"امور اجتماعي",
+         {u"کار", u"{تأمين|تامين} اجتماعي", u"بهزيستي", u"ايثارگران", u"زنان و خانواده"}},
+        {u"عمران و شهرسازي",
+         {u"مسکن", u"شهرداري_ها", u"راه و ترابري", u"حمل و نقل عمومي", u"ساختمان"}},
         {u"امور خارجي و بين_الملل", {u"موافقتنامه_هاي دوجانبه", u"کنوانسيون_ها", u"امور کنسولي"}},
         {u"دفاعي و امنيتي", {u"نيروهاي مسلح", u"نظام وظيفه", u"مرزباني", u"پدافند غيرعامل"}},
-        {u"امور داخلي و انتخابات", {u"انتخابات", u"شوراهاي اسلامي", u"تقسيمات کشوري", u"ثبت احوال", u"اتباع خارجي"}},
+        {u"امور داخلي و انتخابات",
+         {u"انتخابات", u"شوراهاي اسلامي", u"تقسيمات کشوري", u"ثبت احوال", u"اتباع خارجي"}},
         {u"ارتباطات و فناوري اطلاعات", {u"مخابرات", u"پست", u"فناوري اطلاعات", u"صدا و سيما"}},
         {u"محيط زيست", {u"آلودگي", u"مناطق حفاظت_شده", u"حيات وحش", u"پسماند"}},
     };
@@ -714,12 +737,8 @@ const std::vector<MainSubject>& mainSubjects()
 }
 
 constexpr W kSubjectNotes[] = {
-    u"ناظر به $A $X",
-    u"از جمله مقررات پايه در اين زمينه",
-    u"در خصوص تکاليف $O",
-    u"مربوط به اجراي قانون $S",
-    u"حاوي احکام مالي درباره $X",
-    u"با آثار مستقيم بر $X در $L",
+    u"ناظر به $A $X",           u"از جمله مقررات پايه در اين زمينه", u"در خصوص تکاليف $O",
+    u"مربوط به اجراي قانون $S", u"حاوي احکام مالي درباره $X",        u"با آثار مستقيم بر $X در $L",
 };
 
 constexpr W kRepealNotes[] = {
@@ -734,9 +753,9 @@ struct GroupInfo
 {
     W title;
     bool arabicKaf;
-    int weight;     // share of the ordinary groups, in 1/10000
-    int minimum;    // rules at least
-    int from, to;   // approval dates
+    int weight;   // share of the ordinary groups, in 1/10000
+    int minimum;  // rules at least
+    int from, to; // approval dates
 };
 
 // Index = group id. Groups 1, 13 and 14 have counts of their own (see planGroups).
@@ -775,7 +794,7 @@ struct Context
 {
     W doc = u"قانون";
     W country = u"جمهوري اسلامي ايران";
-    int year = 1387; // approval year
+    int year = 1387;     // approval year
     int date = 13870101; // approval date, packed
 };
 
@@ -783,7 +802,11 @@ class Composer
 {
 public:
     Composer(QString& out, Rng& rng, Style style, const Context& context, bool html = false)
-        : out_(out), rng_(rng), style_(style), context_(context), html_(html)
+        : out_(out),
+          rng_(rng),
+          style_(style),
+          context_(context),
+          html_(html)
     {
     }
 
@@ -809,7 +832,8 @@ public:
             case u'{': {
                 const std::size_t bar = s.find(u'|', i);
                 const std::size_t end = s.find(u'}', bar);
-                put(style_.plainHamza ? s.substr(bar + 1, end - bar - 1) : s.substr(i + 1, bar - i - 1));
+                put(style_.plainHamza ? s.substr(bar + 1, end - bar - 1)
+                                      : s.substr(i + 1, bar - i - 1));
                 i = end;
                 break;
             }
@@ -977,14 +1001,14 @@ QString render(W s, Rng& rng, Style style, const Context& context = Context())
 
 enum class Kind : quint8 {
     Ordinary,
-    FullConstitution,   // 132239
-    Constitution1358,   // 132295
-    Revision1368,       // 132299
-    Preamble,           // group 1
-    Chapter,            // group 1, index = chapter
-    Foreign,            // group 14, index = constitution
-    RulesOfProcedure,   // group 13, the regulation itself
-    Forced,             // fixed title and date
+    FullConstitution, // 132239
+    Constitution1358, // 132295
+    Revision1368,     // 132299
+    Preamble,         // group 1
+    Chapter,          // group 1, index = chapter
+    Foreign,          // group 14, index = constitution
+    RulesOfProcedure, // group 13, the regulation itself
+    Forced,           // fixed title and date
 };
 
 struct Planned
@@ -1004,7 +1028,7 @@ struct Plan
 {
     std::vector<Planned> rules;
     std::vector<std::pair<int, int>> repeals; // (repealing index, repealed index)
-    std::vector<std::vector<int>> repealedBy;  // per rule: indices it repeals
+    std::vector<std::vector<int>> repealedBy; // per rule: indices it repeals
 };
 
 Style drawStyle(Rng& r, int group)
@@ -1022,7 +1046,8 @@ std::vector<qint64> planIds(Rng& r, int count)
     std::vector<qint64> ids;
     ids.reserve(count);
     const auto special = [](qint64 id) {
-        return std::find(std::begin(kSpecialIds), std::end(kSpecialIds), id) != std::end(kSpecialIds);
+        return std::find(std::begin(kSpecialIds), std::end(kSpecialIds), id)
+               != std::end(kSpecialIds);
     };
     qint64 id = 100000 + r.below(40);
     while (int(ids.size()) < count - 3) {
@@ -1058,7 +1083,8 @@ std::vector<int> planGroupCounts(int total)
 QString finishTitle(QString t, int group, int date)
 {
     if (t.size() < 20)
-        t += group == 14 ? QStringLiteral(" (ترجمه فارسي)") : QStringLiteral(" مصوب سال ") + QString::number(date / 10000);
+        t += group == 14 ? QStringLiteral(" (ترجمه فارسي)")
+                         : QStringLiteral(" مصوب سال ") + QString::number(date / 10000);
     if (t.size() > 250) {
         t.truncate(250);
         const qsizetype cut = t.lastIndexOf(u' ');
@@ -1075,7 +1101,7 @@ QString ordinaryTitle(Rng& r, const Planned& p)
     W t;
     switch (p.group) {
     case 2:
-        t = k < 18 ? u"قانون $S"
+        t = k < 18   ? u"قانون $S"
             : k < 32 ? u"قانون $A $X"
             : k < 44 ? u"قانون اصلاح ماده $n قانون $S"
             : k < 49 ? u"قانون اصلاح موادي از قانون $S"
@@ -1088,25 +1114,27 @@ QString ordinaryTitle(Rng& r, const Planned& p)
             : k < 90 ? u"قانون حمايت از $X"
             : k < 93 ? u"قانون معافيت $X از پرداخت $F"
             : k < 99 ? u"قانون نحوه $A $X در $L"
-                     : u"قانون اصلاح ماده $n قانون $S و الحاق $N تبصره به ماده $n آن و تمديد مهلت اجراي احکام مربوط به $A $X و $A $X در $L";
+                     : u"قانون اصلاح ماده $n قانون $S و الحاق $N تبصره به ماده $n آن و تمديد مهلت "
+                       u"اجراي احکام مربوط به $A $X و $A $X در $L";
         break;
     case 3:
-        t = k < 35 ? u"تصويب_نامه درباره $A $X"
+        t = k < 35   ? u"تصويب_نامه درباره $A $X"
             : k < 50 ? u"تصويب_نامه راجع به $A $X در $L"
             : k < 60 ? u"اصلاح تصويب_نامه شماره $h مورخ $d"
             : k < 75 ? u"آيين_نامه $A $X"
             : k < 85 ? u"تصويب_نامه در خصوص تعيين نرخ $F $X"
             : k < 98 ? u"تصميم {هيئت|هيات} وزيران درباره $A $X"
-                     : u"تصويب_نامه درباره $A $X و $A $X در $L و ساير مناطق کمتر توسعه_يافته کشور با رعايت ضوابط مربوط به $X";
+                     : u"تصويب_نامه درباره $A $X و $A $X در $L و ساير مناطق کمتر توسعه_يافته کشور "
+                       u"با رعايت ضوابط مربوط به $X";
         break;
     case 4:
-        t = k < 40 ? u"آيين_نامه اجرايي قانون $S"
+        t = k < 40   ? u"آيين_نامه اجرايي قانون $S"
             : k < 70 ? u"آيين_نامه اجرايي ماده $n قانون $S"
             : k < 85 ? u"اصلاح آيين_نامه اجرايي قانون $S"
                      : u"آيين_نامه اجرايي بند $l ماده $n قانون $S";
         break;
     case 5:
-        t = k < 45 ? u"مصوبه مجمع تشخيص مصلحت نظام درباره $A $X"
+        t = k < 45   ? u"مصوبه مجمع تشخيص مصلحت نظام درباره $A $X"
             : k < 70 ? u"قانون $A $X"
             : k < 85 ? u"قانون اصلاح ماده $n قانون $S مصوب مجمع تشخيص مصلحت نظام"
                      : u"نظر مجمع تشخيص مصلحت نظام درباره سياست_هاي کلي $z";
@@ -1118,7 +1146,7 @@ QString ordinaryTitle(Rng& r, const Planned& p)
                      : u"ضوابط $A $X";
         break;
     case 7:
-        t = k < 50 ? u"بخشنامه {رئيس|رييس} قوه قضاييه درباره $A $X"
+        t = k < 50   ? u"بخشنامه {رئيس|رييس} قوه قضاييه درباره $A $X"
             : k < 80 ? u"دستورالعمل نحوه $A $X در مراجع قضايي"
                      : u"بخشنامه به کليه مراجع قضايي در خصوص $X";
         break;
@@ -1126,18 +1154,21 @@ QString ordinaryTitle(Rng& r, const Planned& p)
         t = u"{رأي|راي} وحدت رويه شماره $k {هيئت|هيات} عمومي ديوان عالي کشور درباره $t";
         break;
     case 9:
-        t = k < 45 ? u"{رأي|راي} شماره $k {هيئت|هيات} عمومي ديوان عدالت اداري درباره ابطال بخشنامه $O"
-            : k < 80 ? u"{رأي|راي} شماره $k {هيئت|هيات} عمومي ديوان عدالت اداري درباره ابطال بند $n مصوبه $O"
-                     : u"{رأي|راي} شماره $k {هيئت|هيات} عمومي ديوان عدالت اداري در خصوص تعارض آراي شعب در مورد $X";
+        t = k < 45
+                ? u"{رأي|راي} شماره $k {هيئت|هيات} عمومي ديوان عدالت اداري درباره ابطال بخشنامه $O"
+            : k < 80 ? u"{رأي|راي} شماره $k {هيئت|هيات} عمومي ديوان عدالت اداري درباره ابطال بند "
+                       u"$n مصوبه $O"
+                     : u"{رأي|راي} شماره $k {هيئت|هيات} عمومي ديوان عدالت اداري در خصوص تعارض آراي "
+                       u"شعب در مورد $X";
         break;
     case 10:
-        t = k < 40 ? u"لايحه قانوني $A $X"
+        t = k < 40   ? u"لايحه قانوني $A $X"
             : k < 60 ? u"لايحه قانوني راجع به $X"
             : k < 80 ? u"لايحه قانوني اصلاح قانون $S"
                      : u"قانون $A $X";
         break;
     case 11:
-        t = k < 35 ? u"قانون $S"
+        t = k < 35   ? u"قانون $S"
             : k < 50 ? u"نظامنامه $A $X"
             : k < 62 ? u"قانون اجازه $A $X"
             : k < 75 ? u"قانون راجع به $X"
@@ -1146,7 +1177,7 @@ QString ordinaryTitle(Rng& r, const Planned& p)
                      : u"قانون اجازه مبادله قرارداد $g با دولت $c";
         break;
     case 12:
-        t = k < 30 ? u"اساسنامه شرکت مادر تخصصي $X"
+        t = k < 30   ? u"اساسنامه شرکت مادر تخصصي $X"
             : k < 50 ? u"اساسنامه صندوق حمايت از $X"
             : k < 70 ? u"اساسنامه {مؤسسه|موسسه} $A $X"
             : k < 85 ? u"اصلاح اساسنامه سازمان $A $X"
@@ -1174,11 +1205,21 @@ QString fixedTitle(const Planned& p, Rng& r)
 {
     W t;
     switch (p.kind) {
-    case Kind::FullConstitution: t = u"قانون اساسي جمهوري اسلامي ايران"; break;
-    case Kind::Constitution1358: t = u"قانون اساسي جمهوري اسلامي ايران مصوب 1358"; break;
-    case Kind::Revision1368: t = u"بازنگري در قانون اساسي جمهوري اسلامي ايران"; break;
-    case Kind::Preamble: t = u"مقدمه قانون اساسي جمهوري اسلامي ايران"; break;
-    case Kind::RulesOfProcedure: t = u"آيين_نامه داخلي مجلس شوراي اسلامي"; break;
+    case Kind::FullConstitution:
+        t = u"قانون اساسي جمهوري اسلامي ايران";
+        break;
+    case Kind::Constitution1358:
+        t = u"قانون اساسي جمهوري اسلامي ايران مصوب 1358";
+        break;
+    case Kind::Revision1368:
+        t = u"بازنگري در قانون اساسي جمهوري اسلامي ايران";
+        break;
+    case Kind::Preamble:
+        t = u"مقدمه قانون اساسي جمهوري اسلامي ايران";
+        break;
+    case Kind::RulesOfProcedure:
+        t = u"آيين_نامه داخلي مجلس شوراي اسلامي";
+        break;
     case Kind::Chapter: {
         QString s = render(u"قانون اساسي - فصل ", r, p.style);
         s += render(kOrdinals[p.index], r, p.style);
@@ -1193,12 +1234,13 @@ QString fixedTitle(const Planned& p, Rng& r)
     }
     case Kind::Forced: {
         constexpr W forced[] = {u"فرمان مشروطيت و تشکيل مجلس شوراي ملي",
-            u"نظامنامه انتخابات مجلس شوراي ملي", u"قانون اساسي مشروطيت ايران",
-            u"متمم قانون اساسي مشروطيت ايران"};
+                                u"نظامنامه انتخابات مجلس شوراي ملي", u"قانون اساسي مشروطيت ايران",
+                                u"متمم قانون اساسي مشروطيت ايران"};
         t = forced[p.index];
         break;
     }
-    default: t = u"";
+    default:
+        t = u"";
     }
     return render(t, r, p.style);
 }
@@ -1207,19 +1249,32 @@ QString fixedTitle(const Planned& p, Rng& r)
 std::vector<int> repealingGroups(int g)
 {
     switch (g) {
-    case 2: return {2, 2, 2, 5};
-    case 3: return {3, 3, 2};
-    case 4: return {4, 4, 3};
-    case 5: return {5, 2};
-    case 6: return {6};
-    case 7: return {7};
-    case 9: return {9};
-    case 10: return {2, 10};
-    case 11: return {2, 10, 11, 11};
-    case 12: return {12, 3};
-    case 15: return {15, 2};
-    case 16: return {16, 3};
-    default: return {};
+    case 2:
+        return {2, 2, 2, 5};
+    case 3:
+        return {3, 3, 2};
+    case 4:
+        return {4, 4, 3};
+    case 5:
+        return {5, 2};
+    case 6:
+        return {6};
+    case 7:
+        return {7};
+    case 9:
+        return {9};
+    case 10:
+        return {2, 10};
+    case 11:
+        return {2, 10, 11, 11};
+    case 12:
+        return {12, 3};
+    case 15:
+        return {15, 2};
+    case 16:
+        return {16, 3};
+    default:
+        return {};
     }
 }
 
@@ -1245,7 +1300,8 @@ Plan makePlan(const CorpusOptions& options)
         std::swap(labels[i], labels[r.below(i + 1)]);
     std::size_t next = 0;
     for (auto& p : plan.rules) {
-        const bool special = std::find(std::begin(kSpecialIds), std::end(kSpecialIds), p.id) != std::end(kSpecialIds);
+        const bool special = std::find(std::begin(kSpecialIds), std::end(kSpecialIds), p.id)
+                             != std::end(kSpecialIds);
         p.group = special ? 1 : labels[next++];
         p.style = drawStyle(r, p.group);
     }
@@ -1269,8 +1325,10 @@ Plan makePlan(const CorpusOptions& options)
         } else if (g == 1) {
             // nth counts the special rules met so far too; number the others on their own.
             const int own = nth - int(std::count_if(plan.rules.data(), &p, [](const Planned& q) {
-                return q.kind == Kind::FullConstitution || q.kind == Kind::Constitution1358 || q.kind == Kind::Revision1368;
-            }));
+                                return q.kind == Kind::FullConstitution
+                                       || q.kind == Kind::Constitution1358
+                                       || q.kind == Kind::Revision1368;
+                            }));
             if (own == 0) {
                 p.kind = Kind::Preamble;
                 p.date = 13580912;
@@ -1296,13 +1354,27 @@ Plan makePlan(const CorpusOptions& options)
             p.index = quint8(nth);
             p.date = dates[nth];
         } else if (g == 2 && nth < 5) {
-            // Both repeal states on both sides of 1386/03/12, and a late rule to repeal two of them.
+            // Both repeal states on both sides of 1386/03/12, and a late rule to repeal two of
+            // them.
             switch (nth) {
-            case 0: p.date = uniformDate(r, 13600101, 13851229); break;
-            case 1: p.date = uniformDate(r, 13600101, 13851229); p.keepValid = true; break;
-            case 2: p.date = uniformDate(r, 13860401, 13891229); break;
-            case 3: p.date = uniformDate(r, 13860401, 13901229); p.keepValid = true; break;
-            default: p.date = uniformDate(r, 13900101, 13901229); p.keepValid = true; break;
+            case 0:
+                p.date = uniformDate(r, 13600101, 13851229);
+                break;
+            case 1:
+                p.date = uniformDate(r, 13600101, 13851229);
+                p.keepValid = true;
+                break;
+            case 2:
+                p.date = uniformDate(r, 13860401, 13891229);
+                break;
+            case 3:
+                p.date = uniformDate(r, 13860401, 13901229);
+                p.keepValid = true;
+                break;
+            default:
+                p.date = uniformDate(r, 13900101, 13901229);
+                p.keepValid = true;
+                break;
             }
         }
     }
@@ -1318,7 +1390,8 @@ Plan makePlan(const CorpusOptions& options)
     for (int i = 0; i < total; ++i)
         byDate[plan.rules[i].group].push_back(i);
     for (auto& list : byDate)
-        std::stable_sort(list.begin(), list.end(), [&](int a, int b) { return plan.rules[a].date < plan.rules[b].date; });
+        std::stable_sort(list.begin(), list.end(),
+                         [&](int a, int b) { return plan.rules[a].date < plan.rules[b].date; });
 
     const auto laterRule = [&](int repealed) -> int {
         const auto groups = repealingGroups(plan.rules[repealed].group);
@@ -1327,7 +1400,7 @@ Plan makePlan(const CorpusOptions& options)
         const auto& list = byDate[groups[r.below(int(groups.size()))]];
         const int date = plan.rules[repealed].date;
         const auto first = std::upper_bound(list.begin(), list.end(), date,
-            [&](int d, int i) { return d < plan.rules[i].date; });
+                                            [&](int d, int i) { return d < plan.rules[i].date; });
         const int available = int(list.end() - first);
         if (available == 0)
             return -1;
@@ -1384,8 +1457,8 @@ int drawBodyLength(Rng& r)
         int lo, hi;
     };
     static constexpr Band bands[] = {
-        {200, 80, 300}, {1800, 300, 800}, {2600, 800, 1500}, {2400, 1500, 2500},
-        {1600, 2500, 4000}, {900, 4000, 6000}, {330, 6000, 10000}, {125, 10000, 20000},
+        {200, 80, 300},     {1800, 300, 800},    {2600, 800, 1500},  {2400, 1500, 2500},
+        {1600, 2500, 4000}, {900, 4000, 6000},   {330, 6000, 10000}, {125, 10000, 20000},
         {30, 20000, 50000}, {15, 50000, 250000},
     };
     int k = r.below(10000);
@@ -1401,9 +1474,14 @@ void sentence(Composer& c, int group)
 {
     Rng& r = c.rng();
     switch (group) {
-    case 13: c.put(r.percent(70) ? pick(r, kParliament) : pick(r, kSentences)); break;
-    case 15: c.put(r.percent(75) ? pick(r, kTreaty) : pick(r, kSentences)); break;
-    default: c.put(pick(r, kSentences));
+    case 13:
+        c.put(r.percent(70) ? pick(r, kParliament) : pick(r, kSentences));
+        break;
+    case 15:
+        c.put(r.percent(75) ? pick(r, kTreaty) : pick(r, kSentences));
+        break;
+    default:
+        c.put(pick(r, kSentences));
     }
 }
 
@@ -1544,7 +1622,9 @@ void constitutionArticles(Composer& c, int first, int last, W articleWord)
 void ownChapter(Composer& c, int index)
 {
     const int first = kOwnChapters[index].firstArticle;
-    const int last = index + 1 < int(std::size(kOwnChapters)) ? kOwnChapters[index + 1].firstArticle - 1 : kOwnArticles;
+    const int last = index + 1 < int(std::size(kOwnChapters))
+                         ? kOwnChapters[index + 1].firstArticle - 1
+                         : kOwnArticles;
     c.begin(true);
     c.put(u"فصل ");
     c.put(kOrdinals[index]);
@@ -1571,8 +1651,8 @@ void preamble(Composer& c, int paragraphs)
 
 struct RuleFacts
 {
-    int confirm;        // date of confirmation (also TarikheTasvib)
-    int notify;         // date of notification
+    int confirm; // date of confirmation (also TarikheTasvib)
+    int notify;  // date of notification
 };
 
 void repealClause(Composer& c, const Plan& plan, int index)
@@ -1613,7 +1693,8 @@ void ordinaryBody(Composer& c, const Plan& plan, int index, const RuleFacts& fac
         c.put(g == 16 ? u"شوراي عالي در جلسه مورخ " : u"{هيئت|هيات} وزيران در جلسه مورخ ");
         c.date(p.date);
         c.put(u" بنا به پيشنهاد $O و به استناد ");
-        c.put(g == 4 ? u"ماده $n قانون $S" : u"اصل يکصد و سي و هشتم قانون اساسي جمهوري اسلامي ايران");
+        c.put(g == 4 ? u"ماده $n قانون $S"
+                     : u"اصل يکصد و سي و هشتم قانون اساسي جمهوري اسلامي ايران");
         c.put(u" $D زير را تصويب نمود:");
         c.end();
         articles(c, g, goal, false, k);
@@ -1621,14 +1702,16 @@ void ordinaryBody(Composer& c, const Plan& plan, int index, const RuleFacts& fac
     case 5:
     case 6:
         c.begin();
-        c.put(g == 5 ? u"مجمع تشخيص مصلحت نظام در جلسه مورخ " : u"شوراي عالي انقلاب فرهنگي در جلسه مورخ ");
+        c.put(g == 5 ? u"مجمع تشخيص مصلحت نظام در جلسه مورخ "
+                     : u"شوراي عالي انقلاب فرهنگي در جلسه مورخ ");
         c.date(p.date);
         c.put(u" $D زير را تصويب کرد:");
         c.end();
         articles(c, g, goal, true, k);
         break;
     case 7:
-        c.line(r.percent(50) ? u"به کليه مراجع قضايي سراسر کشور" : u"{رؤساي|روساي} کل دادگستري استان_ها");
+        c.line(r.percent(50) ? u"به کليه مراجع قضايي سراسر کشور"
+                             : u"{رؤساي|روساي} کل دادگستري استان_ها");
         c.begin();
         sentence(c, g);
         c.put(u" بدين منظور موارد زير جهت اجرا ابلاغ مي_شود:");
@@ -1655,17 +1738,21 @@ void ordinaryBody(Composer& c, const Plan& plan, int index, const RuleFacts& fac
             sentence(c, g);
             c.end();
         }
-        c.line(u"بنا به مراتب، {رأي|راي} شعبه صادرکننده که با اين نظر موافق است صحيح تشخيص داده مي_شود. اين {رأي|راي} براي شعب ديوان عالي کشور و دادگاه_ها در موارد مشابه لازم_الاتباع است.");
+        c.line(u"بنا به مراتب، {رأي|راي} شعبه صادرکننده که با اين نظر موافق است صحيح تشخيص داده "
+               u"مي_شود. اين {رأي|راي} براي شعب ديوان عالي کشور و دادگاه_ها در موارد مشابه "
+               u"لازم_الاتباع است.");
         break;
     case 9:
         c.line(u"موضوع شکايت و خواسته: ابطال بخشنامه $O", true);
-        c.line(u"گردش کار: شاکي به شرح دادخواست تقديمي اعلام داشته است که مصوبه مورد شکايت با قانون $S مغاير است.");
+        c.line(u"گردش کار: شاکي به شرح دادخواست تقديمي اعلام داشته است که مصوبه مورد شکايت با "
+               u"قانون $S مغاير است.");
         while (c.size() < goal) {
             c.begin();
             sentence(c, g);
             c.end();
         }
-        c.line(u"{رأي|راي} {هيئت|هيات} عمومي: نظر به اينکه مصوبه مورد شکايت خارج از حدود اختيارات مرجع وضع آن است، به استناد قانون ديوان عدالت اداري ابطال مي_شود.");
+        c.line(u"{رأي|راي} {هيئت|هيات} عمومي: نظر به اينکه مصوبه مورد شکايت خارج از حدود اختيارات "
+               u"مرجع وضع آن است، به استناد قانون ديوان عدالت اداري ابطال مي_شود.");
         break;
     case 12:
         c.line(u"فصل اول - کليات", true);
@@ -1675,7 +1762,8 @@ void ordinaryBody(Composer& c, const Plan& plan, int index, const RuleFacts& fac
         c.begin();
         c.put(u"دولت جمهوري اسلامي ايران و دولت ");
         c.put(pick(r, kCountries));
-        c.put(u" که از اين پس «طرفين متعاهد» ناميده مي_شوند، با تمايل به گسترش همکاري_هاي دوجانبه به شرح زير موافقت نمودند:");
+        c.put(u" که از اين پس «طرفين متعاهد» ناميده مي_شوند، با تمايل به گسترش همکاري_هاي دوجانبه "
+              u"به شرح زير موافقت نمودند:");
         c.end();
         articles(c, g, goal, false, k);
         break;
@@ -1759,7 +1847,8 @@ void ordinaryBody(Composer& c, const Plan& plan, int index, const RuleFacts& fac
         break;
     case 15:
         c.begin();
-        c.put(u"اين موافقتنامه در دو نسخه به زبان_هاي فارسي، انگليسي و زبان رسمي طرف ديگر تنظيم شد و همه متون از اعتبار يکسان برخوردارند. تاريخ امضا: ");
+        c.put(u"اين موافقتنامه در دو نسخه به زبان_هاي فارسي، انگليسي و زبان رسمي طرف ديگر تنظيم شد "
+              u"و همه متون از اعتبار يکسان برخوردارند. تاريخ امضا: ");
         c.date(addDays(p.date, -r.range(60, 900)));
         c.end();
         break;
@@ -1779,7 +1868,8 @@ void specialBody(Composer& c, const Planned& p)
             ownChapter(c, i);
         break;
     case Kind::Revision1368: {
-        c.line(u"متن اصول اصلاح_شده و الحاقي قانون اساسي که در همه_پرسي تاريخ 1368/05/06 به تصويب رسيد:");
+        c.line(u"متن اصول اصلاح_شده و الحاقي قانون اساسي که در همه_پرسي تاريخ 1368/05/06 به تصويب "
+               u"رسيد:");
         int n = 1;
         while (n < kOwnArticles) {
             constitutionArticles(c, n, n, u"اصل");
@@ -1849,14 +1939,21 @@ QString makeBody(const Plan& plan, int index, const RuleFacts& facts, Rng& r)
 
     if (html) {
         switch (htmlShape) {
-        case 0: case 1: case 2: case 3: case 4: case 5:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
             c.raw(u"\r\n<html dir=\"rtl\">\r\n<body>\r\n");
             break;
-        case 6: case 7:
+        case 6:
+        case 7:
             c.raw(u" <HTML><BODY dir=rtl>\r\n");
             break;
         case 8:
-            c.raw(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>\r\n<body dir=\"rtl\">\r\n");
+            c.raw(u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 "
+                  u"Transitional//EN\">\r\n<html>\r\n<body dir=\"rtl\">\r\n");
             break;
         default:
             c.raw(u"<div dir=\"rtl\" align=\"justify\">\r\n");
@@ -1870,9 +1967,15 @@ QString makeBody(const Plan& plan, int index, const RuleFacts& facts, Rng& r)
 
     if (html) {
         switch (htmlShape) {
-        case 6: case 7: c.raw(u"</BODY></HTML>"); break;
-        case 9: c.raw(u"</div>"); break;
-        default: c.raw(u"</body>\r\n</html>");
+        case 6:
+        case 7:
+            c.raw(u"</BODY></HTML>");
+            break;
+        case 9:
+            c.raw(u"</div>");
+            break;
+        default:
+            c.raw(u"</body>\r\n</html>");
         }
     } else if (out.endsWith(QStringView(u"\r\n"))) {
         out.chop(2);
@@ -1896,7 +1999,8 @@ ShenasnameRow shenasname(const Planned& p, const RuleFacts& facts, Rng& r, int s
 {
     ShenasnameRow row;
     row.ruleId = p.id;
-    const int signature = addDays(facts.confirm, r.range(0, std::max(0, ordinal(facts.notify) - ordinal(facts.confirm))));
+    const int signature = addDays(
+        facts.confirm, r.range(0, std::max(0, ordinal(facts.notify) - ordinal(facts.confirm))));
     const int publication = addDays(facts.notify, r.range(3, 40));
     if (shape == 3) { // only the signature date
         row.tarikheEmza = dateText(signature);
@@ -1916,8 +2020,9 @@ ShenasnameRow shenasname(const Planned& p, const RuleFacts& facts, Rng& r, int s
     row.tarikheEblaghie = dateText(facts.notify);
     row.tarikheEmza = dateText(signature);
     const int year = p.date / 10000;
-    const int gazette = year >= 1358 ? 10000 + (year - 1358) * 300 + (p.date / 100 % 100) * 25 + r.below(25)
-                                     : 1 + (year - 1285) * 130 + r.below(120);
+    const int gazette = year >= 1358
+                            ? 10000 + (year - 1358) * 300 + (p.date / 100 % 100) * 25 + r.below(25)
+                            : 1 + (year - 1285) * 130 + r.below(120);
     row.shomareSabteRooznameRasmi = QString::number(gazette);
     row.shomareParvande = QString::number(r.range(1000, 9999));
     row.shomareParvande += u'/';
@@ -1926,8 +2031,10 @@ ShenasnameRow shenasname(const Planned& p, const RuleFacts& facts, Rng& r, int s
     row.shomareParvande += QString::number(r.range(10, 99));
     row.tarikheEnteshar = dateText(publication);
     if (shape == 1) { // partial: some fields left empty, at least one kept
-        QString* fields[] = {&row.tarikheTasvib, &row.shomareEblaghie, &row.tarikheEblaghie, &row.tarikheEmza,
-            &row.shomareSabteRooznameRasmi, &row.shomareParvande, &row.tarikheEnteshar};
+        QString* fields[] = {
+            &row.tarikheTasvib,  &row.shomareEblaghie,           &row.tarikheEblaghie,
+            &row.tarikheEmza,    &row.shomareSabteRooznameRasmi, &row.shomareParvande,
+            &row.tarikheEnteshar};
         int emptied = 0;
         for (QString* f : fields) {
             if (emptied < 6 && r.percent(45)) {
@@ -2005,7 +2112,8 @@ void generateCorpus(const CorpusOptions& options, CorpusSink& sink)
         Rng text(mixSeed(options.seed, quint64(p.id) * 4 + 2));
 
         RuleFacts facts;
-        facts.confirm = addDays(p.date, p.group == 2 || p.group == 13 ? meta.range(4, 25) : meta.range(0, 6));
+        facts.confirm =
+            addDays(p.date, p.group == 2 || p.group == 13 ? meta.range(4, 25) : meta.range(0, 6));
         facts.notify = addDays(facts.confirm, meta.range(1, 20));
 
         RuleRow row;
@@ -2069,7 +2177,7 @@ void generateCorpus(const CorpusOptions& options, CorpusSink& sink)
     std::vector<std::pair<int, int>> repeals = plan.repeals;
     std::sort(repeals.begin(), repeals.end(), [&](const auto& a, const auto& b) {
         return std::pair(plan.rules[a.second].id, plan.rules[a.first].id)
-            < std::pair(plan.rules[b.second].id, plan.rules[b.first].id);
+               < std::pair(plan.rules[b.second].id, plan.rules[b.first].id);
     });
     for (const auto& [by, repealed] : repeals) {
         const Planned& n = plan.rules[by];

@@ -14,13 +14,13 @@ namespace dorvina::demo {
 
 struct CorpusOptions
 {
-    int rules = 5000;       // number of rows of Rules
-    quint64 seed = 1387;    // same seed and count give the same corpus, byte for byte
+    int rules = 5000;    // number of rows of Rules
+    quint64 seed = 1387; // same seed and count give the same corpus, byte for byte
 };
 
 struct GroupRow
 {
-    int id;                 // 1, 2, 3, ... without gaps, in this order
+    int id; // 1, 2, 3, ... without gaps, in this order
     QString title;
 };
 
@@ -28,8 +28,8 @@ struct RuleRow
 {
     qint64 id;
     QString title;
-    QString body;           // plain text with CR LF line breaks, or an HTML document
-    QString approvalDate;   // "yyyy/mm/dd", solar hijri, valid, 1285..1390
+    QString body;         // plain text with CR LF line breaks, or an HTML document
+    QString approvalDate; // "yyyy/mm/dd", solar hijri, valid, 1285..1390
     int ruleGroup;
     bool mansokh;
 };
@@ -37,8 +37,8 @@ struct RuleRow
 struct ShenasnameRow
 {
     qint64 ruleId;
-    QString tarikheTasvib, shomareEblaghie, tarikheEblaghie, tarikheEmza,
-        shomareSabteRooznameRasmi, shomareParvande, tarikheEnteshar;
+    QString tarikheTasvib, shomareEblaghie, tarikheEblaghie, tarikheEmza, shomareSabteRooznameRasmi,
+        shomareParvande, tarikheEnteshar;
 };
 
 struct MozoeeRow
@@ -60,7 +60,7 @@ struct TermRow
 
 struct ParliamentTerm
 {
-    int dore;               // 1, 2, 3, ...
+    int dore;                   // 1, 2, 3, ...
     QString startDate, endDate; // inclusive, "yyyy/mm/dd"
 };
 

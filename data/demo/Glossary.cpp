@@ -9,6 +9,7 @@ namespace dorvina::demo {
 
 const std::vector<TermRow>& glossaryTerms()
 {
+    // clang-format off
     static const std::vector<TermRow> terms = {
         // Constitutional and parliamentary terms
         {QStringLiteral("قانون"),
@@ -1529,6 +1530,7 @@ const std::vector<TermRow>& glossaryTerms()
         {QStringLiteral("ضمانت اجرا"),
          QStringLiteral("پيامدي که قانون براي رعايت نکردن يک قاعده در نظر گرفته است، مانند بطلان، جبران خسارت يا کيفر.")},
     };
+    // clang-format on
     return terms;
 }
 

@@ -18,8 +18,8 @@ public:
         : m_group(db, "INSERT INTO RuleGroups (Id, GroupTitle) VALUES (?1, ?2)"),
           m_mainSubject(db, "INSERT INTO dbo_GorooheMozooeeAsli (name) VALUES (?1)"),
           m_term(db, "INSERT INTO dbo_terminology (Word, Term) VALUES (?1, ?2)"),
-          m_parliament(db,
-                       "INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (?1, ?2, ?3)"),
+          m_parliament(
+              db, "INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (?1, ?2, ?3)"),
           m_rule(db, "INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh, Body) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
           m_shenasname(db, "INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie, "
@@ -71,10 +71,10 @@ public:
     void shenasname(const ShenasnameRow& row) override
     {
         m_shenasname.bind(1, row.ruleId);
-        const QString* fields[] = {&row.tarikheTasvib,   &row.shomareEblaghie,
-                                   &row.tarikheEblaghie, &row.tarikheEmza,
-                                   &row.shomareSabteRooznameRasmi, &row.shomareParvande,
-                                   &row.tarikheEnteshar};
+        const QString* fields[] = {
+            &row.tarikheTasvib,  &row.shomareEblaghie,           &row.tarikheEblaghie,
+            &row.tarikheEmza,    &row.shomareSabteRooznameRasmi, &row.shomareParvande,
+            &row.tarikheEnteshar};
         int index = 2;
         for (const QString* field : fields) {
             if (field->isEmpty())
@@ -121,8 +121,8 @@ void makeDatabase(const QString& path, const CorpusOptions& options, bool force)
 {
     const QString target = QDir::current().absoluteFilePath(path);
     if (QFileInfo::exists(target) && !force)
-        throw DbError(QStringLiteral("'%1' exists already; give --force to replace it.")
-                          .arg(target));
+        throw DbError(
+            QStringLiteral("'%1' exists already; give --force to replace it.").arg(target));
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     try {

@@ -92,8 +92,9 @@ public:
     {
         ofLastRule(row.ruleId, "shenasname");
         records.push_back(row);
-        for (const QString* f : {&row.tarikheTasvib, &row.shomareEblaghie, &row.tarikheEblaghie, &row.tarikheEmza,
-                 &row.shomareSabteRooznameRasmi, &row.shomareParvande, &row.tarikheEnteshar})
+        for (const QString* f :
+             {&row.tarikheTasvib, &row.shomareEblaghie, &row.tarikheEblaghie, &row.tarikheEmza,
+              &row.shomareSabteRooznameRasmi, &row.shomareParvande, &row.tarikheEnteshar})
             text(*f);
     }
     void mojri(qint64 ruleId, const QString& name) override
@@ -118,7 +119,8 @@ public:
         repeals.push_back(row);
         add(QString::number(row.nasekhId));
         add(QString::number(row.mansokhId));
-        for (const QString* f : {&row.nasekh, &row.nasekhDate, &row.mansokh, &row.mansokhDate, &row.description})
+        for (const QString* f :
+             {&row.nasekh, &row.nasekhDate, &row.mansokh, &row.mansokhDate, &row.description})
             text(*f);
     }
 
@@ -159,7 +161,9 @@ private:
     void ofLastRule(qint64 id, const char* what)
     {
         if (rules.empty() || rules.back().id != id || repealSeen_)
-            orderErrors << QStringLiteral("%1 of rule %2 not right after it").arg(QLatin1String(what)).arg(id);
+            orderErrors << QStringLiteral("%1 of rule %2 not right after it")
+                               .arg(QLatin1String(what))
+                               .arg(id);
     }
 
     bool keepBodies_;
@@ -251,7 +255,8 @@ void TestCorpus::structure_data()
     QTest::addColumn<QString>("run");
     QTest::addColumn<int>("expectedRules");
     QTest::newRow("600 rules") << QStringLiteral("small") << 600;
-    QTest::newRow("20000 rules, special ids inside the id range") << QStringLiteral("medium") << 20000;
+    QTest::newRow("20000 rules, special ids inside the id range")
+        << QStringLiteral("medium") << 20000;
     QTest::newRow("below the minimum size") << QStringLiteral("tiny") << 40;
 }
 
@@ -295,7 +300,8 @@ void TestCorpus::structure()
     bool before[2] = {}, after[2] = {};
     for (const RuleRow& r : s.rules) {
         QVERIFY2(validDate(r.approvalDate), qPrintable(r.approvalDate));
-        QVERIFY(r.approvalDate >= QLatin1String("1285/01/01") && r.approvalDate <= QLatin1String("1390/12/29"));
+        QVERIFY(r.approvalDate >= QLatin1String("1285/01/01")
+                && r.approvalDate <= QLatin1String("1390/12/29"));
         QVERIFY(r.id >= 100000);
         QVERIFY2(r.title.size() >= 20 && r.title.size() <= 250, qPrintable(r.title));
         earlyRules += r.approvalDate <= QLatin1String("1285/06/17");
@@ -324,7 +330,8 @@ void TestCorpus::repealsAreConsistent()
         const RuleRow& n = *byId[row.nasekhId];
         const RuleRow& m = *byId[row.mansokhId];
         QVERIFY(m.mansokh);
-        QVERIFY2(n.approvalDate > m.approvalDate, qPrintable(n.approvalDate + u' ' + m.approvalDate));
+        QVERIFY2(n.approvalDate > m.approvalDate,
+                 qPrintable(n.approvalDate + u' ' + m.approvalDate));
         QCOMPARE(row.nasekh, n.title);
         QCOMPARE(row.nasekhDate, n.approvalDate);
         QCOMPARE(row.mansokh, m.title);
@@ -364,8 +371,8 @@ void TestCorpus::textsKeepToTheCodePage()
         bodies += r.body;
     }
     QVERIFY(arabicTitles > 20 && persianTitles > 100);
-    for (const char16_t* word : {u"آيين\u200Cنامه", u"آيين نامه", u"مي\u200Cشود", u"مي شود", u"مسئول", u"مسؤول",
-             u"تأمين", u"تامين", u"\u0629", u"\u0623"})
+    for (const char16_t* word : {u"آيين\u200Cنامه", u"آيين نامه", u"مي\u200Cشود", u"مي شود",
+                                 u"مسئول", u"مسؤول", u"تأمين", u"تامين", u"\u0629", u"\u0623"})
         QVERIFY2(bodies.contains(QStringView(word)), qPrintable(QString::fromUtf16(word)));
 }
 
@@ -403,8 +410,10 @@ void TestCorpus::dependentRows()
     QSet<qint64> withRecord;
     for (const ShenasnameRow& row : s.records) {
         withRecord.insert(row.ruleId);
-        const QString* fields[] = {&row.tarikheTasvib, &row.shomareEblaghie, &row.tarikheEblaghie, &row.tarikheEmza,
-            &row.shomareSabteRooznameRasmi, &row.shomareParvande, &row.tarikheEnteshar};
+        const QString* fields[] = {
+            &row.tarikheTasvib,  &row.shomareEblaghie,           &row.tarikheEblaghie,
+            &row.tarikheEmza,    &row.shomareSabteRooznameRasmi, &row.shomareParvande,
+            &row.tarikheEnteshar};
         int filled = 0;
         for (const QString* f : fields)
             filled += !f->isEmpty();
@@ -412,7 +421,8 @@ void TestCorpus::dependentRows()
         complete += filled == 7;
         partial += filled < 7;
         onlySigned += filled == 1 && !row.tarikheEmza.isEmpty();
-        for (const QString* date : {&row.tarikheTasvib, &row.tarikheEblaghie, &row.tarikheEmza, &row.tarikheEnteshar}) {
+        for (const QString* date :
+             {&row.tarikheTasvib, &row.tarikheEblaghie, &row.tarikheEmza, &row.tarikheEnteshar}) {
             if (date->isEmpty())
                 continue;
             QVERIFY2(validDate(*date), qPrintable(*date));

@@ -33,34 +33,58 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("run") << "%نفت%" << "قانون نفت و گاز" << true;
-        QTest::newRow("run misses") << "%نفت%" << "قانون گاز" << false;
-        QTest::newRow("anchored start") << "نفت%" << "قانون نفت" << false;
-        QTest::newRow("anchored end") << "%نفت" << "قانون نفت" << true;
-        QTest::newRow("one character") << "ن_ت" << "نفت" << true;
-        QTest::newRow("one character, not two") << "ن_ت" << "نفست" << false;
-        QTest::newRow("kaf class, either kaf") << "[كک]شور" << "كشور" << true;
-        QTest::newRow("kaf class, keheh") << "[كک]شور" << "کشور" << true;
-        QTest::newRow("space class takes ZWNJ") << "آيين[ ‌]نامه" << "آيين‌نامه" << true;
-        QTest::newRow("negated class") << "a[!0-9]c" << "abc" << true;
-        QTest::newRow("negated class refuses") << "a[!0-9]c" << "a5c" << false;
-        QTest::newRow("range") << "[a-c]x" << "bx" << true;
-        QTest::newRow("Latin case blind") << "%OIL law%" << "Oil Law" << true;
-        QTest::newRow("Latin case blind in a class") << "[A-C]x" << "bx" << true;
-        QTest::newRow("Persian is exact") << "%ي%" << "ی" << false;
-        QTest::newRow("star is literal") << "a*" << "abc" << false;
-        QTest::newRow("empty class matches nothing") << "a[]b" << "ab" << true;
-        QTest::newRow("backtracking over repeats") << "%ab%abc" << "ababxabab abc" << true;
+        QTest::newRow("run") << "%نفت%"
+                             << "قانون نفت و گاز" << true;
+        QTest::newRow("run misses") << "%نفت%"
+                                    << "قانون گاز" << false;
+        QTest::newRow("anchored start") << "نفت%"
+                                        << "قانون نفت" << false;
+        QTest::newRow("anchored end") << "%نفت"
+                                      << "قانون نفت" << true;
+        QTest::newRow("one character") << "ن_ت"
+                                       << "نفت" << true;
+        QTest::newRow("one character, not two") << "ن_ت"
+                                                << "نفست" << false;
+        QTest::newRow("kaf class, either kaf") << "[كک]شور"
+                                               << "كشور" << true;
+        QTest::newRow("kaf class, keheh") << "[كک]شور"
+                                          << "کشور" << true;
+        QTest::newRow("space class takes ZWNJ") << "آيين[ ‌]نامه"
+                                                << "آيين‌نامه" << true;
+        QTest::newRow("negated class") << "a[!0-9]c"
+                                       << "abc" << true;
+        QTest::newRow("negated class refuses") << "a[!0-9]c"
+                                               << "a5c" << false;
+        QTest::newRow("range") << "[a-c]x"
+                               << "bx" << true;
+        QTest::newRow("Latin case blind") << "%OIL law%"
+                                          << "Oil Law" << true;
+        QTest::newRow("Latin case blind in a class") << "[A-C]x"
+                                                     << "bx" << true;
+        QTest::newRow("Persian is exact") << "%ي%"
+                                          << "ی" << false;
+        QTest::newRow("star is literal") << "a*"
+                                         << "abc" << false;
+        QTest::newRow("empty class matches nothing") << "a[]b"
+                                                     << "ab" << true;
+        QTest::newRow("backtracking over repeats") << "%ab%abc"
+                                                   << "ababxabab abc" << true;
         // A run of plain letters after "%" is searched for whole: the first place it starts
         // may not be the one that matches.
-        QTest::newRow("run searched whole, later occurrence")
-            << "%نفت خام_" << "نفت خام نفت خام؟" << true;
-        QTest::newRow("run searched whole, overlapping") << "%ننف%" << "نننف" << true;
-        QTest::newRow("run then class") << "%نفت[كک]ش%" << "نفت نفتکش" << true;
-        QTest::newRow("required run missing") << "_نفت خام" << "xنفت خا" << false;
-        QTest::newRow("empty pattern") << "" << "" << true;
-        QTest::newRow("empty pattern, text") << "" << "a" << false;
-        QTest::newRow("only runs") << "%%" << "" << true;
+        QTest::newRow("run searched whole, later occurrence") << "%نفت خام_"
+                                                              << "نفت خام نفت خام؟" << true;
+        QTest::newRow("run searched whole, overlapping") << "%ننف%"
+                                                         << "نننف" << true;
+        QTest::newRow("run then class") << "%نفت[كک]ش%"
+                                        << "نفت نفتکش" << true;
+        QTest::newRow("required run missing") << "_نفت خام"
+                                              << "xنفت خا" << false;
+        QTest::newRow("empty pattern") << ""
+                                       << "" << true;
+        QTest::newRow("empty pattern, text") << ""
+                                             << "a" << false;
+        QTest::newRow("only runs") << "%%"
+                                   << "" << true;
     }
     void like()
     {
@@ -78,7 +102,8 @@ private slots:
         db.setConnectionString(fixture.connectionString());
         QCOMPARE(column(db, "select Id from Rules where title like '%[كک]%' order by Id"),
                  QStringList({"11"}));
-        QCOMPARE(column(db, "select Id from Rules where title like \"%oil%\""), QStringList({"12"}));
+        QCOMPARE(column(db, "select Id from Rules where title like \"%oil%\""),
+                 QStringList({"12"}));
         QCOMPARE(column(db, "select Id from Rules where Body like '%نفت%'"), QStringList({"10"}));
         // A user's unbalanced "[" is an error of the statement, not a crash or a silent miss.
         Query q(db);
@@ -157,9 +182,11 @@ private slots:
         // puts گ after ک, and Persian words before Latin ones.
         db.execute("insert into SearchHistory (SearchTerm) values ('تاج'), ('پاک'), ('باد'), "
                    "('گل'), ('کار'), ('Zebra'), ('apple')");
-        QCOMPARE(column(db, "select SearchTerm from SearchHistory where SearchTerm<>'آيين‌نامه' "
-                            "order by SearchTerm"),
-                 QStringList({"باد", "پاک", "تاج", "کار", "گل", "apple", "Zebra"}));
+        QCOMPARE(
+            column(db,
+                   "select SearchTerm from SearchHistory where SearchTerm<>'آيين‌نامه' "
+                   "order by SearchTerm"),
+            QStringList({"باد", "پاک", "تاج", "کار", "گل", "apple", "Zebra"}));
         // Dates still sort as text.
         QCOMPARE(column(db, "select ApprovalDate from Rules order by ApprovalDate desc"),
                  QStringList({"1386/03/12", "1370/05/05", "1358/01/02", "1285/06/17"}));
@@ -212,10 +239,14 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "remove" << "Could not find file";
-        QTest::newRow("wrong password") << "password" << "not a valid password";
-        QTest::newRow("damaged file") << "garbage" << "not a valid password";
-        QTest::newRow("unknown provider") << "provider" << "Provider cannot be found";
+        QTest::newRow("missing file") << "remove"
+                                      << "Could not find file";
+        QTest::newRow("wrong password") << "password"
+                                        << "not a valid password";
+        QTest::newRow("damaged file") << "garbage"
+                                      << "not a valid password";
+        QTest::newRow("unknown provider") << "provider"
+                                          << "Provider cannot be found";
     }
     void opening_fails_clearly()
     {

@@ -34,9 +34,11 @@ protected:
 // Lines are joined by <br> as the viewer's line-break conversion leaves them.
 const QString kBody = QStringLiteral(
     u"مقدمه: این متن برای آزمودن جستجو در صفحه نوشته شده است.<br>"
-    u"<span id=\"w1\">بودجه</span> سالانه را دولت پیشنهاد می‌کند.<br>"
+    u"<span id=\"w1\">بودجه</span> سالانه را دولت پیشنهاد "
+    u"می‌کند.<br>"
     u"تصویب <span id=\"w2\">بودجه</span> با مجلس است.<br>"
-    u"اصلاحیه <span id=\"w3\">بو<b>دجه</b></span> نیز همین راه را می‌رود.<br>"
+    u"اصلاحیه <span id=\"w3\">بو<b>دجه</b></span> نیز همین راه را "
+    u"می‌رود.<br>"
     u"<span id=\"quote\">نشانی \"الف\\ب\" در پرونده</span> ثبت است.<br>"
     u"<span id=\"meta\">بند (ج).</span> و <span id=\"latin\">Article SEVEN</span><br>"
     u"<span id=\"space\">حکم\r\n   دادگاه</span> صادر شد.");
@@ -44,15 +46,14 @@ const QString kBody = QStringLiteral(
 const QString kWord = QStringLiteral(u"بودجه");
 
 // The marked element around the selection and the selected text, as "id|text".
-const QString kSelectionProbe = QStringLiteral(
-    "(function () {"
-    "  var s = window.getSelection();"
-    "  if (!s.rangeCount) return '|';"
-    "  var n = s.getRangeAt(0).commonAncestorContainer;"
-    "  if (n.nodeType != 1) n = n.parentElement;"
-    "  n = n.closest('[id]');"
-    "  return (n ? n.id : '') + '|' + s.toString();"
-    "})()");
+const QString kSelectionProbe = QStringLiteral("(function () {"
+                                               "  var s = window.getSelection();"
+                                               "  if (!s.rangeCount) return '|';"
+                                               "  var n = s.getRangeAt(0).commonAncestorContainer;"
+                                               "  if (n.nodeType != 1) n = n.parentElement;"
+                                               "  n = n.closest('[id]');"
+                                               "  return (n ? n.id : '') + '|' + s.toString();"
+                                               "})()");
 
 QString jsString(const QString& text)
 {
@@ -106,14 +107,15 @@ private slots:
     // A fresh page for every case: the script's state lives in the page.
     void init()
     {
-        const QString html = QStringLiteral(
-                                 "<html dir=\"rtl\"><meta http-equiv=\"Content-Type\" "
-                                 "content=\"text/html; charset=windows-1256\">"
-                                 "<body style=\"text-align: justify\"><b> <font face=\"Tahoma\" "
-                                 "style=\"font-size: 14pt\"  >")
+        const QString html =
+            QStringLiteral("<html dir=\"rtl\"><meta http-equiv=\"Content-Type\" "
+                           "content=\"text/html; charset=windows-1256\">"
+                           "<body style=\"text-align: justify\"><b> <font face=\"Tahoma\" "
+                           "style=\"font-size: 14pt\"  >")
             + findScript() + kBody + QStringLiteral("</font></b></body></html>");
         QSignalSpy loaded(page.get(), &QWebEnginePage::loadFinished);
-        page->setContent(cp1256::fromUnicode(html), QStringLiteral("text/html;charset=windows-1256"));
+        page->setContent(cp1256::fromUnicode(html),
+                         QStringLiteral("text/html;charset=windows-1256"));
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 20000);
         QCOMPARE(loaded.at(0).at(0).toBool(), true);
         page->alerts.clear();
@@ -125,8 +127,7 @@ private slots:
         QVERIFY(script.startsWith(
             QStringLiteral("<SCRIPT TYPE=\"text/javascript\" LANGUAGE=\"JavaScript\">")));
         QVERIFY(script.endsWith(QStringLiteral("</script>")));
-        QCOMPARE(script.indexOf(QStringLiteral("</"), 0, Qt::CaseInsensitive),
-                 script.size() - 9);
+        QCOMPARE(script.indexOf(QStringLiteral("</"), 0, Qt::CaseInsensitive), script.size() - 9);
         // Nothing is lost in the page's code page.
         QCOMPARE(cp1256::fit(script), script);
     }
@@ -170,8 +171,10 @@ private slots:
         QTest::addColumn<QString>("hit");
         QTest::newRow("quote and backslash")
             << QStringLiteral(u"\"الف\\ب\"") << QStringLiteral(u"quote|\"الف\\ب\"");
-        QTest::newRow("pattern characters") << QStringLiteral(u"(ج).") << QStringLiteral(u"meta|(ج).");
-        QTest::newRow("other letter case") << QStringLiteral("seven") << QStringLiteral("latin|SEVEN");
+        QTest::newRow("pattern characters")
+            << QStringLiteral(u"(ج).") << QStringLiteral(u"meta|(ج).");
+        QTest::newRow("other letter case")
+            << QStringLiteral("seven") << QStringLiteral("latin|SEVEN");
         QTest::newRow("space matches a line break in the source")
             << QStringLiteral(u"حکم دادگاه") << QStringLiteral(u"space|حکم دادگاه");
     }

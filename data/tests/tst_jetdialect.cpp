@@ -16,20 +16,22 @@ private slots:
         QTest::addColumn<QString>("sqlite");
         QTest::newRow("top moves to the end")
             << "Select top 1 ApprovalDate from Rules where (  RuleGroup=2) order by approvaldate"
-            << "Select   ApprovalDate from Rules where (  RuleGroup=2) order by approvaldate LIMIT 1";
+            << "Select   ApprovalDate from Rules where (  RuleGroup=2) order by approvaldate LIMIT "
+               "1";
         QTest::newRow("top after distinct") << "select distinct top 2 a from t"
                                             << "select distinct   a from t LIMIT 2";
         QTest::newRow("top in a sub-statement")
             << "select * from t where id in (select top 1 id from u order by d)"
             << "select * from t where id in (select   id from u order by d LIMIT 1)";
-        QTest::newRow("double-quoted text becomes single-quoted")
-            << "values (12,\"a'b\"\"c\")" << "values (12,'a''b\"c')";
-        QTest::newRow("single-quoted text kept")
-            << "title like '%[كک]ش[وؤئ]ر% [!a-z]'" << "title like '%[كک]ش[وؤئ]ر% [!a-z]'";
+        QTest::newRow("double-quoted text becomes single-quoted") << "values (12,\"a'b\"\"c\")"
+                                                                  << "values (12,'a''b\"c')";
+        QTest::newRow("single-quoted text kept") << "title like '%[كک]ش[وؤئ]ر% [!a-z]'"
+                                                 << "title like '%[كک]ش[وؤئ]ر% [!a-z]'";
         QTest::newRow("true and false, not inside texts or names")
             << "Mansokh=true or IsBold=FALSE or x='true' or t.true=1"
             << "Mansokh=1 or IsBold=0 or x='true' or t.true=1";
-        QTest::newRow("closing semicolon") << "select * from Basket;  " << "select * from Basket";
+        QTest::newRow("closing semicolon") << "select * from Basket;  "
+                                           << "select * from Basket";
         QTest::newRow("bracketed name kept") << "select [word] from dbo_terminology"
                                              << "select [word] from dbo_terminology";
         QTest::newRow("rules.title on the yearly source")
@@ -40,7 +42,8 @@ private slots:
         QTest::newRow("rules.id stays where Rules is read")
             << "select * from RuleGroups INNER JOIN Rules ON 1=1 where rules.id<>5"
             << "select * from RuleGroups INNER JOIN Rules ON 1=1 where rules.id<>5";
-        QTest::newRow("minus signs never open a comment") << "select 1--1" << "select 1- -1";
+        QTest::newRow("minus signs never open a comment") << "select 1--1"
+                                                          << "select 1- -1";
         QTest::newRow("top in a union member")
             << "select top 1 a from t union select b from u"
             << "SELECT * FROM (select   a from t  LIMIT 1) union select b from u";
@@ -56,12 +59,16 @@ private slots:
     {
         QTest::addColumn<QString>("jet");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unclosed quote") << "select * from t where a='x" << "Syntax error in string";
-        QTest::newRow("unclosed double quote") << "insert into t values (\"x)" << "Syntax error";
-        QTest::newRow("unclosed bracket") << "select [word from t" << "Invalid bracketing";
+        QTest::newRow("unclosed quote") << "select * from t where a='x"
+                                        << "Syntax error in string";
+        QTest::newRow("unclosed double quote") << "insert into t values (\"x)"
+                                               << "Syntax error";
+        QTest::newRow("unclosed bracket") << "select [word from t"
+                                          << "Invalid bracketing";
         QTest::newRow("text after the semicolon") << "delete from t; drop table t"
                                                   << "Characters found after end";
-        QTest::newRow("top without a number") << "select top x from t" << "TOP";
+        QTest::newRow("top without a number") << "select top x from t"
+                                              << "TOP";
     }
     void refuses()
     {

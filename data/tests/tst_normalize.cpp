@@ -25,22 +25,55 @@ private slots:
         QTest::addColumn<QString>("fold");
         QTest::addColumn<QString>("basic");
         QTest::addColumn<QString>("similar");
-        QTest::newRow("keheh") << "کشور" << "كشور" << "[كک]شور" << "[كک]ش[وؤئ]ر";
-        QTest::newRow("kaf, yeh and space")
-            << "بانک ملي" << "بانك ملي" << "بان[كک][ ‌]مل[يي]" << "ب[ائءأ]ن[كک][ ‌]مل[ؤئءي]";
-        QTest::newRow("hamza") << "مسئول" << "مسئول" << "مسئول" << "مس[واؤئءيأ][وؤئ]ل";
-        QTest::newRow("heh") << "جامعه" << "جامعه" << "جامعه" << "ج[ائءأ]مع[هة]";
-        QTest::newRow("waw") << "قانون" << "قانون" << "قانون" << "ق[ائءأ]ن[وؤئ]ن";
-        QTest::newRow("untouched") << "نفت" << "نفت" << "نفت" << "نفت";
-        QTest::newRow("empty") << "" << "" << "" << "";
-        QTest::newRow("Latin and digits") << "Oil 1387" << "Oil 1387" << "Oil[ ‌]1387"
+        QTest::newRow("keheh") << "کشور"
+                               << "كشور"
+                               << "[كک]شور"
+                               << "[كک]ش[وؤئ]ر";
+        QTest::newRow("kaf, yeh and space") << "بانک ملي"
+                                            << "بانك ملي"
+                                            << "بان[كک][ ‌]مل[يي]"
+                                            << "ب[ائءأ]ن[كک][ ‌]مل[ؤئءي]";
+        QTest::newRow("hamza") << "مسئول"
+                               << "مسئول"
+                               << "مسئول"
+                               << "مس[واؤئءيأ][وؤئ]ل";
+        QTest::newRow("heh") << "جامعه"
+                             << "جامعه"
+                             << "جامعه"
+                             << "ج[ائءأ]مع[هة]";
+        QTest::newRow("waw") << "قانون"
+                             << "قانون"
+                             << "قانون"
+                             << "ق[ائءأ]ن[وؤئ]ن";
+        QTest::newRow("untouched") << "نفت"
+                                   << "نفت"
+                                   << "نفت"
+                                   << "نفت";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("Latin and digits") << "Oil 1387"
+                                          << "Oil 1387"
+                                          << "Oil[ ‌]1387"
                                           << "Oil[ ‌]1387";
-        QTest::newRow("marker in the text") << "a~2332~b" << "aكb" << "a[كک]b" << "a[ ‌]b";
-        QTest::newRow("placeholder in the text")
-            << "~~~~KAF~~~~" << "~~~~KAF~~~~" << "[كک]" << "[كک]";
+        QTest::newRow("marker in the text") << "a~2332~b"
+                                            << "aكb"
+                                            << "a[كک]b"
+                                            << "a[ ‌]b";
+        QTest::newRow("placeholder in the text") << "~~~~KAF~~~~"
+                                                 << "~~~~KAF~~~~"
+                                                 << "[كک]"
+                                                 << "[كک]";
         // The Persian yeh reaches the routines as the Arabic yeh (the code page's best fit).
-        QTest::newRow("Persian yeh") << "ملی" << "ملي" << "مل[يي]" << "مل[ؤئءي]";
-        QTest::newRow("wildcards pass") << "%_[" << "%_[" << "%_[" << "%_[";
+        QTest::newRow("Persian yeh") << "ملی"
+                                     << "ملي"
+                                     << "مل[يي]"
+                                     << "مل[ؤئءي]";
+        QTest::newRow("wildcards pass") << "%_["
+                                        << "%_["
+                                        << "%_["
+                                        << "%_[";
     }
     void patterns()
     {
@@ -57,7 +90,8 @@ private slots:
     {
         const QString zwnj = QString::fromUtf8("آيين\u200Cنامه");
         const QString space = QString::fromUtf8("آيين نامه");
-        QCOMPARE(apply(normalize::BasicLikePattern, zwnj), apply(normalize::BasicLikePattern, space));
+        QCOMPARE(apply(normalize::BasicLikePattern, zwnj),
+                 apply(normalize::BasicLikePattern, space));
         QCOMPARE(apply(normalize::SimilarLikePattern, zwnj),
                  apply(normalize::SimilarLikePattern, space));
     }
@@ -68,21 +102,20 @@ private slots:
         QTest::addColumn<QByteArray>("find");
         QTest::addColumn<QByteArray>("replace");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("replace holds find") << QByteArray("aXa") << QByteArray("a")
-                                            << QByteArray("aa") << QByteArray("aaXaa");
-        QTest::newRow("empty find") << QByteArray("abc") << QByteArray() << QByteArray("x")
-                                    << QByteArray("abc");
+        QTest::newRow("replace holds find")
+            << QByteArray("aXa") << QByteArray("a") << QByteArray("aa") << QByteArray("aaXaa");
+        QTest::newRow("empty find")
+            << QByteArray("abc") << QByteArray() << QByteArray("x") << QByteArray("abc");
         // Replacing at the first occurrence again and again also finds the occurrences that
         // an inserted marker completes, and the markers then overlap.
         QTest::newRow("occurrence completed by the marker")
-            << QByteArray("~~~~KAF~~~~~~~KAF~~~~") << QByteArray("~~~~KAF~~~~")
-            << QByteArray("K") << QByteArray("K2332~");
+            << QByteArray("~~~~KAF~~~~~~~KAF~~~~") << QByteArray("~~~~KAF~~~~") << QByteArray("K")
+            << QByteArray("K2332~");
         // A find made of marker characters would never end; each occurrence goes once.
-        QTest::newRow("find inside the marker") << QByteArray("a2b") << QByteArray("2")
-                                                << QByteArray("c") << QByteArray("acb");
+        QTest::newRow("find inside the marker")
+            << QByteArray("a2b") << QByteArray("2") << QByteArray("c") << QByteArray("acb");
         QTest::newRow("replace holding the marker")
-            << QByteArray("ab") << QByteArray("b") << QByteArray("~2332~")
-            << QByteArray("a~2332~");
+            << QByteArray("ab") << QByteArray("b") << QByteArray("~2332~") << QByteArray("a~2332~");
     }
     void marker_replace()
     {

@@ -37,14 +37,18 @@ private slots:
         QTest::addColumn<QString>("bold");
         QTest::addColumn<QString>("italic");
         QTest::addColumn<QString>("span");
-        QTest::newRow("bold") << "1" << "0"
-                              << "<span dir=\"rtl\" style=\"text-align: justify\"><b> <font "
-                                 "face=\"Tahoma\" style=\"font-size: 14pt\"  >abc</font></b></span>";
+        QTest::newRow("bold")
+            << "1"
+            << "0"
+            << "<span dir=\"rtl\" style=\"text-align: justify\"><b> <font "
+               "face=\"Tahoma\" style=\"font-size: 14pt\"  >abc</font></b></span>";
         QTest::newRow("bold and italic")
-            << "1" << "1"
+            << "1"
+            << "1"
             << "<span dir=\"rtl\" style=\"text-align: justify\"><b><i> <font face=\"Tahoma\" "
                "style=\"font-size: 14pt\"  >abc</font></i></b></span>";
-        QTest::newRow("neither") << "0" << "0"
+        QTest::newRow("neither") << "0"
+                                 << "0"
                                  << "<span dir=\"rtl\" style=\"text-align: justify\"> <font "
                                     "face=\"Tahoma\" style=\"font-size: 14pt\"  >abc</font></span>";
     }
@@ -62,7 +66,8 @@ private slots:
             "style=\"text-align: justify\">"));
         QVERIFY(doc.endsWith("</body></html>"));
         // The document wraps the body exactly as the span wraps its text.
-        const QString spanInner = span.mid(span.indexOf('>') + 1).chopped(QString("</span>").size());
+        const QString spanInner =
+            span.mid(span.indexOf('>') + 1).chopped(QString("</span>").size());
         QVERIFY(doc.contains(spanInner));
     }
 
@@ -77,11 +82,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("plain text keeps its breaks") << "a\r\nb" << "a\r\nb";
-        QTest::newRow("markup gets <br>") << "x<HTML>a\r\nb</html>" << "x<HTML>a<br>b</html>";
-        QTest::newRow("leading html counts as plain") << "Html <html>a\r\nb" << "Html <html>a\r\nb";
-        QTest::newRow("lone LF untouched") << " <html>a\nb" << " <html>a\nb";
-        QTest::newRow("Persian markup") << "\r\n<html>ماده\r\nيک" << "<br><html>ماده<br>يک";
+        QTest::newRow("plain text keeps its breaks") << "a\r\nb"
+                                                     << "a\r\nb";
+        QTest::newRow("markup gets <br>") << "x<HTML>a\r\nb</html>"
+                                          << "x<HTML>a<br>b</html>";
+        QTest::newRow("leading html counts as plain") << "Html <html>a\r\nb"
+                                                      << "Html <html>a\r\nb";
+        QTest::newRow("lone LF untouched") << " <html>a\nb"
+                                           << " <html>a\nb";
+        QTest::newRow("Persian markup") << "\r\n<html>ماده\r\nيک"
+                                        << "<br><html>ماده<br>يک";
     }
     void line_breaks()
     {

@@ -94,14 +94,14 @@ private slots:
         QTest::addColumn<QByteArray>("column");
         QTest::addColumn<QByteArray>("condition");
         QTest::addColumn<QByteArray>("value");
-        QTest::newRow("no row") << QByteArray("Rules") << QByteArray("Title")
-                                << QByteArray("Id=0") << QByteArray();
+        QTest::newRow("no row") << QByteArray("Rules") << QByteArray("Title") << QByteArray("Id=0")
+                                << QByteArray();
         QTest::newRow("yes/no") << QByteArray("Rules") << QByteArray("Mansokh")
                                 << QByteArray("Id=11") << QByteArray("True");
         QTest::newRow("number") << QByteArray("FontSettings") << QByteArray("FontSize")
                                 << QByteArray("id=1") << QByteArray("14");
-        QTest::newRow("missing value") << QByteArray("Rules") << QByteArray("Body")
-                                       << QByteArray("Id=12") << QByteArray();
+        QTest::newRow("missing value")
+            << QByteArray("Rules") << QByteArray("Body") << QByteArray("Id=12") << QByteArray();
         QTest::newRow("first of several") << QByteArray("Config") << QByteArray("AppVersion")
                                           << QByteArray("Id>0") << QByteArray("1387.1");
     }
@@ -119,7 +119,8 @@ private slots:
     {
         Module m;
         QVERIFY_THROWS_EXCEPTION(DbError, m.controls.ReadValue("NoTable", "x", "1=1"));
-        QVERIFY_THROWS_EXCEPTION(DbError, m.controls.InsertRow("SearchHistory", "SearchTerm", "'x"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 m.controls.InsertRow("SearchHistory", "SearchTerm", "'x"));
         QCOMPARE(m.controls.CountRows("SearchHistory", "1=1"), 0); // nothing half-written
     }
 
@@ -158,7 +159,8 @@ private slots:
         QCOMPARE(groups.items.at(3), QString("قانون اساسي"));
         StringItems years;
         years.addItem("stale");
-        m.controls.FillComboBox(years, "AmarWithOwners", "distinct Sal", "Tedad>0 order by sal desc");
+        m.controls.FillComboBox(years, "AmarWithOwners", "distinct Sal",
+                                "Tedad>0 order by sal desc");
         QCOMPARE(years.items, QStringList({"1386", "1370", "1358", "1285"}));
     }
 

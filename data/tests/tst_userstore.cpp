@@ -162,8 +162,8 @@ private slots:
                  QStringLiteral("old"));
         QCOMPARE(key->readString(QStringLiteral("v")), QStringLiteral("new"));
 
-        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         const auto permissions = QFile::permissions(storePath());
         QVERIFY(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(!(permissions & (others | QFile::ExeOwner)));

@@ -30,9 +30,9 @@ namespace {
 
 // Words of the demo glossary, short and long, with both kafs and a joined compound.
 const QStringList kWords{
-    QStringLiteral("قانون اساسي"),      QStringLiteral("تبصره"),
+    QStringLiteral("قانون اساسي"),       QStringLiteral("تبصره"),
     QStringLiteral("مجلس شوراي اسلامي"), QStringLiteral("كميسيون تلفيق"),
-    QStringLiteral("شوراي نگهبان"),     QStringLiteral("حق‌الوكاله"),
+    QStringLiteral("شوراي نگهبان"),      QStringLiteral("حق‌الوكاله"),
 };
 
 double percentile(std::vector<double> values, double p)

@@ -12,8 +12,8 @@
 #include "SoftwareControls.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -67,8 +67,8 @@ QString termCondition(const QString& term, const Case& c)
         return " (Body like " + quotedText("%" + n + "%") + ")";
     case Place::TitleAndBody:
         return " ((Body like " + quotedText("%" + n + "%") + " or " + " title like "
-               + quotedText("%" + n + "%") + " or " + " title like " + quotedText(n + "%")
-               + " or " + " title like " + quotedText("%" + n) + "))";
+               + quotedText("%" + n + "%") + " or " + " title like " + quotedText(n + "%") + " or "
+               + " title like " + quotedText("%" + n) + "))";
     }
     return {};
 }
@@ -196,8 +196,8 @@ int main(int argc, char** argv)
             {"title+body, basic, rare", Place::TitleAndBody, false, Join::One, {rare}},
             {"title+body, similar, or list", Place::TitleAndBody, true, Join::Or, {rare, other}},
         };
-        std::printf("%-32s %10s %8s %10s %8s %8s\n", "statement", "median ms", "rows",
-                    "scan ms", "scan hits", "ratio");
+        std::printf("%-32s %10s %8s %10s %8s %8s\n", "statement", "median ms", "rows", "scan ms",
+                    "scan hits", "ratio");
         for (const Case& c : cases) {
             const QString sql = statementFor(c) + " order by ApprovalDate desc";
             std::vector<double> times, scans;

@@ -3,8 +3,8 @@
 #include "Codec1256.h"
 #include "Database.h"
 #include "MakeDb.h"
-#include "Normalize.h"
 #include "MoreCommands.h"
+#include "Normalize.h"
 #include "SearchCommands.h"
 #include "SoftwareControls.h"
 

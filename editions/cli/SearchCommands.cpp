@@ -127,7 +127,7 @@ QString parseSearch(const QStringList& args, SearchOptions& o)
             o.statementOnly = true;
             continue;
         }
-        static const QStringList withValue{"--db",    "--type", "--term", "--item",
+        static const QStringList withValue{"--db",    "--type",  "--term", "--item",
                                            "--place", "--group", "--from", "--to"};
         if (!withValue.contains(arg))
             return QStringLiteral("unknown argument '%1'").arg(arg);
@@ -250,7 +250,8 @@ int subjectCommand(const QStringList& args, std::FILE* out, std::FILE* err)
     if (db.isEmpty())
         return refuse(err, QStringLiteral("--db takes a file name"), kSubjectUsage);
 
-    const QString statement = search::SearchQueryBuilder::SubjectStatement(*mainSubject, subSubject);
+    const QString statement =
+        search::SearchQueryBuilder::SubjectStatement(*mainSubject, subSubject);
     if (statementOnly) {
         print(out, statement + u'\n');
         return Ok;

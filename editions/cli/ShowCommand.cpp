@@ -40,12 +40,9 @@ struct IdentityField
     const char* column;
 };
 const IdentityField kIdentityFields[] = {
-    {"TarikheTaeed", "TarikheTasvib"},
-    {"ShomareEblaghie", "ShomareEblaghie"},
-    {"TarikheEblaghie", "TarikheEblaghie"},
-    {"TarikheEnteshar", "TarikheEnteshar"},
-    {"TarikheEmza", "TarikheEmza"},
-    {"RooznameRasmi", "ShomareSabteRooznameRasmi"},
+    {"TarikheTaeed", "TarikheTasvib"},      {"ShomareEblaghie", "ShomareEblaghie"},
+    {"TarikheEblaghie", "TarikheEblaghie"}, {"TarikheEnteshar", "TarikheEnteshar"},
+    {"TarikheEmza", "TarikheEmza"},         {"RooznameRasmi", "ShomareSabteRooznameRasmi"},
     {"Parvande", "ShomareParvande"},
 };
 

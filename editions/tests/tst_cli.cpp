@@ -57,8 +57,8 @@ private slots:
 
     void sql_prints_rows_with_escapes()
     {
-        Result r = dorvinaCli(
-            {"sql", "insert into SearchHistory (SearchTerm) values ('a\tb\\c\r\nd')"});
+        Result r =
+            dorvinaCli({"sql", "insert into SearchHistory (SearchTerm) values ('a\tb\\c\r\nd')"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QString()); // a statement without rows prints nothing
         r = dorvinaCli({"sql", "--db", dir.filePath("Db.mdb"),
@@ -74,13 +74,13 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("engine error") << QStringList{"sql", "select * from Nowhere"} << 1
-                                      << "Nowhere";
+        QTest::newRow("engine error")
+            << QStringList{"sql", "select * from Nowhere"} << 1 << "Nowhere";
         QTest::newRow("unbalanced bracket in LIKE")
             << QStringList{"sql", "select Id from Rules where Title like '%[ab%'"} << 1
             << "Invalid pattern string";
-        QTest::newRow("missing file") << QStringList{"sql", "--db", "none.mdb", "select 1"} << 1
-                                      << "Could not find file";
+        QTest::newRow("missing file")
+            << QStringList{"sql", "--db", "none.mdb", "select 1"} << 1 << "Could not find file";
         QTest::newRow("no statement") << QStringList{"sql"} << 2 << "usage";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "usage";
     }

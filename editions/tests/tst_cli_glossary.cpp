@@ -67,7 +67,7 @@ private slots:
         db.setConnectionString(TSoftwareControls::ConnectionStringFor(QStringLiteral("Db.mdb")));
         db.executeNative(QStringLiteral("insert into dbo_terminology (Word, Term) values ('%1', "
                                         "'مزد يافتن' || char(9) || 'دو سطر')")
-                       .arg(QString(kQuoted).replace(u'\'', QStringLiteral("''"))));
+                             .arg(QString(kQuoted).replace(u'\'', QStringLiteral("''"))));
         const Result count = dorvinaCli({"sql", "select count(*) from dbo_terminology"});
         total = lines(count.out).value(1).toInt();
         QVERIFY(total > 300);

@@ -55,13 +55,13 @@ QStringList history()
     return lines;
 }
 
-const QString kHead = QStringLiteral(
-    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh as Mansokh,"
-    "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON "
-    "RuleGroups.Id = Rules.RuleGroup where ");
-const QString kSubjectHead = QStringLiteral(
-    "select  distinct Id,Title,GroupTitle,ApprovalDate,Mansokh,RuleGroup from  "
-    "RulesWithMozoee where ");
+const QString kHead =
+    QStringLiteral("select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh as Mansokh,"
+                   "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON "
+                   "RuleGroups.Id = Rules.RuleGroup where ");
+const QString kSubjectHead =
+    QStringLiteral("select  distinct Id,Title,GroupTitle,ApprovalDate,Mansokh,RuleGroup from  "
+                   "RulesWithMozoee where ");
 const QString kOrder = QStringLiteral(" order by  ApprovalDate  desc");
 
 } // namespace
@@ -78,9 +78,9 @@ private slots:
         QDir::setCurrent(dir.path());
         QCOMPARE(dorvinaCli({"makedb", "--rules", "300"}).status, 0);
         // A group without rules: its date selectors stay empty.
-        QCOMPARE(dorvinaCli({"sql", "insert into RuleGroups (Id, GroupTitle) values (17, 'x')"})
-                     .status,
-                 0);
+        QCOMPARE(
+            dorvinaCli({"sql", "insert into RuleGroups (Id, GroupTitle) values (17, 'x')"}).status,
+            0);
     }
     void init() { QCOMPARE(dorvinaCli({"sql", "delete from SearchHistory"}).status, 0); }
 
@@ -114,25 +114,27 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QStringList>("recorded");
         QTest::newRow("single term")
-            << QStringList{"--term", " قانون ", "--no-similar", "--from", "1357/11/22", "--to",
-                           "1387/04/31"}
+            << QStringList{"--term",     " قانون ", "--no-similar", "--from",
+                           "1357/11/22", "--to",    "1387/04/31"}
             << QStringLiteral(" (title like '%قانون%' or  title like 'قانون%' or  title like "
                               "'%قانون') and (  RuleGroup=2) and  ( ApprovalDate >= "
                               "'1357/11/22' and ApprovalDate<='1387/04/31')")
             << QStringList{QStringLiteral("قانون")};
         QTest::newRow("list joined by or")
-            << QStringList{"--type", "1", "--item", "نفت", "--item", " گاز ", "--place", "1",
-                           "--no-similar", "--group", "3", "--group", "1", "--from",
-                           "1300/01/01", "--to", "1387/12/29", "--term", "ignored"}
+            << QStringList{"--type", "1",          "--item", "نفت",          "--item",
+                           " گاز ",  "--place",    "1",      "--no-similar", "--group",
+                           "3",      "--group",    "1",      "--from",       "1300/01/01",
+                           "--to",   "1387/12/29", "--term", "ignored"}
             << QStringLiteral("( (Body like '%نفت%') Or  (Body like '%گاز%')) And (  RuleGroup=1 "
                               "or   RuleGroup=3) and  ( ApprovalDate >= '1300/01/01' and "
                               "ApprovalDate<='1387/12/29')")
             << QStringList{QStringLiteral("نفت"), QStringLiteral("گاز")};
         QTest::newRow("list joined by and, whole word, keheh folded")
-            << QStringList{"--type", "2", "--item", "بانک", "--place", "0", "--exact",
-                           "--no-similar", "--from", "1", "--to", "2"}
+            << QStringList{"--type",       "2",      "--item", "بانک", "--place", "0", "--exact",
+                           "--no-similar", "--from", "1",      "--to", "2"}
             << QStringLiteral("( (title like '% بان[كک] %' or  title like 'بان[كک] %' or  "
-                              "title like '% بان[كک]' or  title like 'بان[كک]')) And (  RuleGroup=2) and  ( ApprovalDate "
+                              "title like '% بان[كک]' or  title like 'بان[كک]')) And (  "
+                              "RuleGroup=2) and  ( ApprovalDate "
                               ">= '1' and ApprovalDate<='2')")
             << QStringList{QStringLiteral("بانك")};
         QTest::newRow("quote in a term")
@@ -217,8 +219,8 @@ private slots:
                                     "(900002, 'زرشك كوهي', '1380/01/02', 2, 0)"})
                      .status,
                  0);
-        const Result r = dorvinaCli({"search", "--term", "زرشک", "--from", "1380/01/01", "--to",
-                                     "1380/12/29"});
+        const Result r =
+            dorvinaCli({"search", "--term", "زرشک", "--from", "1380/01/01", "--to", "1380/12/29"});
         QCOMPARE(r.status, 0);
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);

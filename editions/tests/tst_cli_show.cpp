@@ -71,14 +71,15 @@ private slots:
         Connection c;
         c.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
         createSchema(c);
-        c.executeNative(QStringLiteral(u"INSERT INTO FontSettings (Id, FontName, FontSize, IsBold,"
-                                       u" IsItalic, Header, Footer) VALUES (1, 'Nazanin', 13, 0, 1, '', '');"
-                                       u"INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh)"
-                                       u" VALUES (7, 'قانون آزمون', '1375/02/09', 2, 1), (8, 'بی شناسنامه', '', 4, 0);"
-                                       u"INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie,"
-                                       u" TarikheEblaghie, TarikheEmza, ShomareSabteRooznameRasmi,"
-                                       u" ShomareParvande, TarikheEnteshar) VALUES (7, '1375/03/01',"
-                                       u" '12/345', '1375/03/05', '1375/03/02', '14900', 'پ-88', '1375/03/10');"));
+        c.executeNative(QStringLiteral(
+            u"INSERT INTO FontSettings (Id, FontName, FontSize, IsBold,"
+            u" IsItalic, Header, Footer) VALUES (1, 'Nazanin', 13, 0, 1, '', '');"
+            u"INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh)"
+            u" VALUES (7, 'قانون آزمون', '1375/02/09', 2, 1), (8, 'بی شناسنامه', '', 4, 0);"
+            u"INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie,"
+            u" TarikheEblaghie, TarikheEmza, ShomareSabteRooznameRasmi,"
+            u" ShomareParvande, TarikheEnteshar) VALUES (7, '1375/03/01',"
+            u" '12/345', '1375/03/05', '1375/03/02', '14900', 'پ-88', '1375/03/10');"));
         NativeStatement body(c, "UPDATE Rules SET Body = ? WHERE Id = 7");
         body.bind(1, kBody);
         body.run();
@@ -90,10 +91,11 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("with identity record")
             << QStringList{"show", "--db", db, "7"}
-            << kHeader + QStringLiteral(u"7\tقانون آزمون\t1375/02/09\t2\tTrue\t"
-                                        u"<html><p>ماده یک\\tالف</p>\\r\\n<p>تبصره \\\\ دو</p></html>\t"
-                                        u"1375/03/01\t12/345\t1375/03/05\t1375/03/10\t1375/03/02\t"
-                                        u"14900\tپ-88\n");
+            << kHeader
+                   + QStringLiteral(u"7\tقانون آزمون\t1375/02/09\t2\tTrue\t"
+                                    u"<html><p>ماده یک\\tالف</p>\\r\\n<p>تبصره \\\\ دو</p></html>\t"
+                                    u"1375/03/01\t12/345\t1375/03/05\t1375/03/10\t1375/03/02\t"
+                                    u"14900\tپ-88\n");
         QTest::newRow("without one, options after the id")
             << QStringList{"show", "8", "--db", db}
             << kHeader + QStringLiteral(u"8\tبی شناسنامه\t\t4\tFalse\t\t\t\t\t\t\t\t\n");

@@ -31,8 +31,8 @@ QMdiSubWindow* ExtendedRuleOpener::ShowRuleChild(QWidget* owner, qint64 ruleId)
     form->resize(733, 569);
     if (owner)
         ownChildWindow(owner, form);
-    form->setWindowTitle(cp1256::toUnicode(
-        SoftwareControls().ReadRuleColumn(QByteArray::number(ruleId), "Title")));
+    form->setWindowTitle(
+        cp1256::toUnicode(SoftwareControls().ReadRuleColumn(QByteArray::number(ruleId), "Title")));
     form->showNormal();
     viewer->LoadRule(ruleId);
     return form;

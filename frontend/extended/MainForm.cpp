@@ -1,7 +1,7 @@
 #include "MainForm.h"
 
-#include "Codec1256.h"
 #include "Browser.h"
+#include "Codec1256.h"
 #include "MessageBoxes.h"
 #include "QuitForm.h"
 #include "SearchFrame.h"
@@ -119,7 +119,8 @@ void TMainForm::buildMenus()
         QAction* a = menu->addAction(caption);
         a->setObjectName(name);
         a->setStatusTip(caption);
-        connect(a, &QAction::triggered, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
         return a;
     };
 
@@ -145,8 +146,8 @@ void TMainForm::buildMenus()
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&پنجره"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
-    QAction* cascade = m_windowMenu->addAction(QStringLiteral("کنار هم"), m_area,
-                                               &QMdiArea::cascadeSubWindows);
+    QAction* cascade =
+        m_windowMenu->addAction(QStringLiteral("کنار هم"), m_area, &QMdiArea::cascadeSubWindows);
     cascade->setObjectName(QStringLiteral("WindowCascadeItem"));
     QAction* tileH = action(m_windowMenu, QStringLiteral("WindowTileItem"),
                             QStringLiteral("چیدمان افقی"), &TMainForm::tileHorizontally);
@@ -207,7 +208,8 @@ void TMainForm::fillWindowList()
     m_windowListActions << m_windowMenu->addSeparator();
     int n = 1;
     for (QMdiSubWindow* child : children) {
-        QAction* a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()));
+        QAction* a =
+            m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(n++).arg(child->windowTitle()));
         a->setCheckable(true);
         a->setChecked(child == m_area->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, child] { m_area->setActiveSubWindow(child); });

@@ -159,11 +159,11 @@ private slots:
         ExtendedRuleOpener opener(main.workArea());
         installRuleOpener(&opener);
 
-        QMdiSubWindow* listWindow = main.OpenRuleListChild(TMainForm::kConstitutionStatement,
-                                                           "rules.Id");
+        QMdiSubWindow* listWindow =
+            main.OpenRuleListChild(TMainForm::kConstitutionStatement, "rules.Id");
         auto* list = qobject_cast<TSearchResults*>(listWindow->widget());
         QVERIFY(list && list->ADOQuery1.recordCount() >= 2);
-        const qint64 first = list->ADOQuery1.row(0)[1].integer;  // Rules.Id
+        const qint64 first = list->ADOQuery1.row(0)[1].integer; // Rules.Id
         const qint64 second = list->ADOQuery1.row(1)[1].integer;
         QMdiSubWindow* a = opener.ShowRuleChild(list, first);
         QMdiSubWindow* b = opener.ShowRuleChild(list, second);

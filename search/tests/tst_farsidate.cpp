@@ -44,8 +44,8 @@ void TestFarsiDate::addYears_data()
     QTest::newRow("88 years") << QList<int>{1300, 1387} << full;
     QTest::newRow("reversed adds nothing") << QList<int>{1387, 1300} << QStringList{};
     QTest::newRow("one year") << QList<int>{1357, 1357} << QStringList{"1357"};
-    QTest::newRow("twice appends") << QList<int>{1386, 1387, 1300, 1301}
-                                   << QStringList{"1386", "1387", "1300", "1301"};
+    QTest::newRow("twice appends")
+        << QList<int>{1386, 1387, 1300, 1301} << QStringList{"1386", "1387", "1300", "1301"};
 }
 
 void TestFarsiDate::addYears()

@@ -63,17 +63,20 @@ private slots:
 
         // The first assignment switches; the later ones find the names already equal.
         QTest::newRow("Persian installed, English active")
-            << QStringList{"us", "ir"} << 0 << Layouts{1} << "0429" << "Persian" << 1;
+            << QStringList{"us", "ir"} << 0 << Layouts{1} << "0429"
+            << "Persian" << 1;
         QTest::newRow("first Persian layout wins")
-            << QStringList{"us", "ir", "ir(pes_keypad)"} << 0 << Layouts{1} << "0429" << "Persian"
-            << 1;
+            << QStringList{"us", "ir", "ir(pes_keypad)"} << 0 << Layouts{1} << "0429"
+            << "Persian" << 1;
         QTest::newRow("Persian already active")
-            << QStringList{"ir", "us"} << 0 << Layouts{} << "0429" << "Persian" << 0;
+            << QStringList{"ir", "us"} << 0 << Layouts{} << "0429"
+            << "Persian" << 0;
         // No match: nothing activated, the names are those of the last listed layout, and
         // every assignment differs from them.
-        QTest::newRow("no Persian")
-            << QStringList{"us", "de"} << 0 << Layouts{} << "0407" << "German" << 5;
-        QTest::newRow("no layouts") << QStringList{} << 0 << Layouts{} << "" << "" << 5;
+        QTest::newRow("no Persian") << QStringList{"us", "de"} << 0 << Layouts{} << "0407"
+                                    << "German" << 5;
+        QTest::newRow("no layouts") << QStringList{} << 0 << Layouts{} << ""
+                                    << "" << 5;
     }
     void configure_for_persian()
     {

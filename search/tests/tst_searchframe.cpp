@@ -224,9 +224,8 @@ void TestSearchFrame::termList()
     panel.TntBitBtn1->click();
     panel.SearchTerm->setText(QStringLiteral("گاز"));
     panel.TntBitBtn1->click();
-    QCOMPARE(itemTexts(panel.SearchItems),
-             oil + QStringLiteral("|") + QStringLiteral("كار") + QStringLiteral("|")
-                 + QStringLiteral("گاز"));
+    QCOMPARE(itemTexts(panel.SearchItems), oil + QStringLiteral("|") + QStringLiteral("كار")
+                                               + QStringLiteral("|") + QStringLiteral("گاز"));
 
     // Removing several selected entries at once.
     panel.SearchItems->item(0)->setSelected(true);
@@ -318,9 +317,9 @@ void TestSearchFrame::searchInOwnWindow()
     QVERIFY(list->window() != panel.window());
     QVERIFY(m_wait.shown.contains(QStringLiteral("فراخواني نتايج")));
     // The term was recorded as typed, trimmed.
-    QCOMPARE(m_controls->CountRows("SearchHistory",
-                                   "SearchTerm=" + quoted(cp1256::fromUnicode(word))),
-             1);
+    QCOMPARE(
+        m_controls->CountRows("SearchHistory", "SearchTerm=" + quoted(cp1256::fromUnicode(word))),
+        1);
     QVERIFY(m_messages->informations.isEmpty());
 }
 
@@ -403,9 +402,9 @@ void TestSearchFrame::enterPressesPageDefault()
     const int mainIndex = panel.TntComboBox1->findText(main);
     QVERIFY(mainIndex >= 0);
     panel.TntComboBox1->setCurrentIndex(mainIndex);
-    QCOMPARE(panel.TntComboBox2->count(),
-             rowCount(QStringLiteral("select distinct Fari from Mozoee where Asli=")
-                      + quoted(main)));
+    QCOMPARE(
+        panel.TntComboBox2->count(),
+        rowCount(QStringLiteral("select distinct Fari from Mozoee where Asli=") + quoted(main)));
     QCOMPARE(panel.TntComboBox2->currentIndex(), -1);
     panel.TntComboBox2->setCurrentIndex(panel.TntComboBox2->findText(sub));
 
@@ -455,8 +454,10 @@ void TestSearchFrame::checkChangesCoalesce()
 
     const QString groups13 = QStringLiteral(
         " from Rules where (RuleGroup=1 or RuleGroup=3) and ApprovalDate>'1285/06/17'");
-    QCOMPARE(panel.FarsiDate1->text(), scalar(QStringLiteral("select min(ApprovalDate)") + groups13));
-    QCOMPARE(panel.FarsiDate2->text(), scalar(QStringLiteral("select max(ApprovalDate)") + groups13));
+    QCOMPARE(panel.FarsiDate1->text(),
+             scalar(QStringLiteral("select min(ApprovalDate)") + groups13));
+    QCOMPARE(panel.FarsiDate2->text(),
+             scalar(QStringLiteral("select max(ApprovalDate)") + groups13));
 
     // With no group checked the dates stay.
     const QString from = panel.FarsiDate1->text();

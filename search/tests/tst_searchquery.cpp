@@ -17,10 +17,10 @@ using search::SearchQueryBuilder;
 
 namespace {
 
-const QString kHead = QStringLiteral(
-    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh as Mansokh,"
-    "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON "
-    "RuleGroups.Id = Rules.RuleGroup where ");
+const QString kHead =
+    QStringLiteral("select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh as Mansokh,"
+                   "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON "
+                   "RuleGroups.Id = Rules.RuleGroup where ");
 
 const QString kNaft = QStringLiteral("نفت");
 const QString kGaz = QStringLiteral("گاز");
@@ -92,21 +92,24 @@ private slots:
 
         QTest::newRow("single term in title")
             << 0 << QStringLiteral("  قانون ") << QStringList{kNaft} << 0 << false << groups({2})
-            << "1357/11/22" << "1387/04/31"
+            << "1357/11/22"
+            << "1387/04/31"
             << QStringLiteral(" (title like '%قانون%' or  title like 'قانون%' or  title like "
                               "'%قانون') and (  RuleGroup=2) and  ( ApprovalDate >= "
                               "'1357/11/22' and ApprovalDate<='1387/04/31')")
             << QStringList{QStringLiteral("قانون")};
         QTest::newRow("terms joined by or, in the body")
             << 1 << QStringLiteral("قانون") << QStringList{kNaft, kGaz} << 1 << false
-            << groups({1, 3}) << "1300/01/01" << "1387/12/29"
+            << groups({1, 3}) << "1300/01/01"
+            << "1387/12/29"
             << QStringLiteral("( (Body like '%نفت%') Or  (Body like '%گاز%')) And (  RuleGroup=1 "
                               "or   RuleGroup=3) and  ( ApprovalDate >= '1300/01/01' and "
                               "ApprovalDate<='1387/12/29')")
             << QStringList{kNaft, kGaz};
         QTest::newRow("terms joined by and, title and body, whole word")
             << 2 << QString() << QStringList{kNaft, kGaz} << 2 << true << groups({2})
-            << "1357/11/22" << "1387/04/31"
+            << "1357/11/22"
+            << "1387/04/31"
             << QStringLiteral("( ((Body like '%نفت%' or  title like '%نفت%' or  title like 'نفت "
                               "%' or  title like '% نفت')) And  ((Body like '%گاز%' or  title "
                               "like '%گاز%' or  title like 'گاز %' or  title like '% گاز'))) "
@@ -115,17 +118,20 @@ private slots:
             << QStringList{kNaft, kGaz};
         QTest::newRow("no term lists the groups")
             << 0 << QStringLiteral(" \t") << QStringList() << 0 << false << groups({2})
-            << "1357/11/22" << "1387/04/31"
+            << "1357/11/22"
+            << "1387/04/31"
             << QStringLiteral("(  RuleGroup=2) and  ( ApprovalDate >= '1357/11/22' and "
                               "ApprovalDate<='1387/04/31')")
             << QStringList();
         QTest::newRow("one list entry has no connector")
-            << 2 << QString() << QStringList{kNaft} << 1 << false << groups({2}) << "1" << "2"
+            << 2 << QString() << QStringList{kNaft} << 1 << false << groups({2}) << "1"
+            << "2"
             << QStringLiteral("( (Body like '%نفت%')) And (  RuleGroup=2) and  ( ApprovalDate >= "
                               "'1' and ApprovalDate<='2')")
             << QStringList{kNaft};
         QTest::newRow("dates as shown, quotes doubled")
-            << 0 << QString() << QStringList() << 0 << false << groups({3}) << "//" << "13'"
+            << 0 << QString() << QStringList() << 0 << false << groups({3}) << "//"
+            << "13'"
             << QStringLiteral("(  RuleGroup=3) and  ( ApprovalDate >= '//' and "
                               "ApprovalDate<='13''')")
             << QStringList();
@@ -236,8 +242,7 @@ private slots:
         QTest::newRow("second") << groups({2}) << QByteArray("  RuleGroup=2");
         QTest::newRow("first and third")
             << groups({1, 3}) << QByteArray("  RuleGroup=1 or   RuleGroup=3");
-        QTest::newRow("position, not count")
-            << groups({12}, 12) << QByteArray("  RuleGroup=12");
+        QTest::newRow("position, not count") << groups({12}, 12) << QByteArray("  RuleGroup=12");
     }
     void groupCondition()
     {
@@ -255,8 +260,8 @@ private slots:
         QTest::addColumn<QString>("statement");
         const QString head = QStringLiteral("select  distinct Id,Title,GroupTitle,ApprovalDate,"
                                             "Mansokh,RuleGroup from  RulesWithMozoee where ");
-        QTest::newRow("main only") << QStringLiteral("انرژي") << QString()
-                                   << head + QStringLiteral("asli='انرژي'");
+        QTest::newRow("main only")
+            << QStringLiteral("انرژي") << QString() << head + QStringLiteral("asli='انرژي'");
         QTest::newRow("sub wins") << QStringLiteral("انرژي") << QStringLiteral("نفت")
                                   << head + QStringLiteral("fari='نفت'");
         QTest::newRow("nothing chosen") << QString() << QString() << head + "asli=''";
@@ -294,20 +299,18 @@ private slots:
         const QString duplicate = QStringLiteral("عبارت مورد جستجو نمي تواند تکراري باشد.");
         QTest::newRow("trimmed") << QStringList{kGaz} << QStringLiteral("  نفت \t") << QString()
                                  << QStringList{kGaz, kNaft};
-        QTest::newRow("keheh folded") << QStringList() << QStringLiteral("بانک")
-                                      << QString() << QStringList{QStringLiteral("بانك")};
+        QTest::newRow("keheh folded") << QStringList() << QStringLiteral("بانک") << QString()
+                                      << QStringList{QStringLiteral("بانك")};
         QTest::newRow("duplicate") << QStringList{kNaft, kGaz} << QStringLiteral(" گاز")
                                    << duplicate << QStringList{kNaft, kGaz};
         QTest::newRow("duplicate after folding")
             << QStringList{QStringLiteral("بانك")} << QStringLiteral("بانک") << duplicate
             << QStringList{QStringLiteral("بانك")};
-        QTest::newRow("inner blanks count") << QStringList{QStringLiteral("نفت خام")}
-                                            << QStringLiteral("نفت  خام") << QString()
-                                            << QStringList{QStringLiteral("نفت خام"),
-                                                           QStringLiteral("نفت  خام")};
+        QTest::newRow("inner blanks count")
+            << QStringList{QStringLiteral("نفت خام")} << QStringLiteral("نفت  خام") << QString()
+            << QStringList{QStringLiteral("نفت خام"), QStringLiteral("نفت  خام")};
         QTest::newRow("empty") << QStringList{kNaft} << QString() << empty << QStringList{kNaft};
-        QTest::newRow("blank") << QStringList() << QStringLiteral(" \t ") << empty
-                               << QStringList();
+        QTest::newRow("blank") << QStringList() << QStringLiteral(" \t ") << empty << QStringList();
     }
     void addTermToList()
     {
@@ -336,8 +339,7 @@ private slots:
         QTest::newRow("no group") << 0 << QStringList() << groups({}) << noGroup;
         QTest::newRow("list, no group") << 1 << QStringList{kNaft} << groups({}) << noGroup;
         QTest::newRow("plain search may run") << 0 << QStringList() << groups({3}) << QString();
-        QTest::newRow("list search may run") << 2 << QStringList{kNaft} << groups({1})
-                                             << QString();
+        QTest::newRow("list search may run") << 2 << QStringList{kNaft} << groups({1}) << QString();
     }
     void refuseSearch()
     {
@@ -370,9 +372,12 @@ private slots:
         QTest::addColumn<QList<bool>>("checked");
         QTest::addColumn<QString>("earliest");
         QTest::addColumn<QString>("latest");
-        QTest::newRow("one group") << groups({2}) << "1358/1/2" << "1386/3/12";
-        QTest::newRow("two groups") << groups({2, 3}) << "1358/1/2" << "1386/3/12";
-        QTest::newRow("one rule") << groups({3}) << "1370/5/5" << "1370/5/5";
+        QTest::newRow("one group") << groups({2}) << "1358/1/2"
+                                   << "1386/3/12";
+        QTest::newRow("two groups") << groups({2, 3}) << "1358/1/2"
+                                    << "1386/3/12";
+        QTest::newRow("one rule") << groups({3}) << "1370/5/5"
+                                  << "1370/5/5";
         // The only rule of group 1 lies on the lower bound itself.
         QTest::newRow("nothing after the bound") << groups({1}) << QString() << QString();
     }
@@ -425,10 +430,10 @@ private slots:
             << kNaft << 0 << true << false << QList<qint64>{30, 31, 32, 33};
         QTest::newRow("title and body, whole word finds the same")
             << kNaft << 2 << true << false << QList<qint64>{30, 31, 32, 33, 34};
-        QTest::newRow("keheh typed, basic") << QStringLiteral("بانک") << 0 << false << false
-                                            << QList<qint64>{35, 36};
-        QTest::newRow("kaf typed, similar") << QStringLiteral("بانك ملی") << 0 << false << true
-                                            << QList<qint64>{35, 36};
+        QTest::newRow("keheh typed, basic")
+            << QStringLiteral("بانک") << 0 << false << false << QList<qint64>{35, 36};
+        QTest::newRow("kaf typed, similar")
+            << QStringLiteral("بانك ملی") << 0 << false << true << QList<qint64>{35, 36};
     }
     void statementsFindRules()
     {
@@ -453,8 +458,8 @@ private slots:
         for (q.first(); !q.eof(); q.next())
             ids << q.fieldByName(QStringLiteral("Id")).asInteger();
         QCOMPARE(ids, found);
-        QCOMPARE(q.fieldNames(), (QStringList{"RuleGroup", "Id", "Title", "Mansokh",
-                                              "ApprovalDate", "GroupTitle"}));
+        QCOMPARE(q.fieldNames(), (QStringList{"RuleGroup", "Id", "Title", "Mansokh", "ApprovalDate",
+                                              "GroupTitle"}));
     }
 };
 

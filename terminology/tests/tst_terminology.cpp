@@ -35,9 +35,9 @@ INSERT INTO dbo_terminology (Id, Word, Term) VALUES
 )sql";
 
 // Words in the order of the glossary when it is sorted by word.
-const QStringList kAllWords{QStringLiteral("اجاره"), QStringLiteral("ارث"),
+const QStringList kAllWords{QStringLiteral("اجاره"),   QStringLiteral("ارث"),
                             QStringLiteral("حسن نيت"), QStringLiteral("حق'العمل"),
-                            QStringLiteral("کتاب"), QStringLiteral("ملك")};
+                            QStringLiteral("کتاب"),    QStringLiteral("ملك")};
 
 QStringList words(const TTerminologyControl& frame)
 {
@@ -123,8 +123,7 @@ void TestTerminology::typing_data()
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("one letter") << QStringLiteral("ا")
                                 << QStringList{QStringLiteral("اجاره"), QStringLiteral("ارث"),
-                                               QStringLiteral("حق'العمل"),
-                                               QStringLiteral("کتاب")};
+                                               QStringLiteral("حق'العمل"), QStringLiteral("کتاب")};
     QTest::newRow("whole word") << QStringLiteral("ارث") << QStringList{QStringLiteral("ارث")};
     QTest::newRow("quote matches a quote")
         << QStringLiteral("'") << QStringList{QStringLiteral("حق'العمل")};
@@ -171,7 +170,7 @@ void TestTerminology::memoFollowsCurrentRow()
     TTerminologyControl frame;
     frame.LoadAllTerms();
     QCOMPARE(frame.TntDBMemo1->toPlainText(), QStringLiteral("تمليک منافع")); // first: اجاره
-    frame.TntDBGrid1->setCurrentIndex(frame.model()->index(4, 0));           // کتاب
+    frame.TntDBGrid1->setCurrentIndex(frame.model()->index(4, 0));            // کتاب
     QCOMPARE(frame.TntDBMemo1->toPlainText(), QStringLiteral("نوشته صحافي شده"));
     QCOMPARE(frame.ADOQuery1().recNo(), 5);
 }

@@ -25,13 +25,26 @@ QString scriptStringLiteral(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         switch (c) {
-        case u'\\': out += QStringLiteral("\\\\"); continue;
-        case u'"': out += QStringLiteral("\\\""); continue;
-        case u'\'': out += QStringLiteral("\\'"); continue;
-        case u'\n': out += QStringLiteral("\\n"); continue;
-        case u'\r': out += QStringLiteral("\\r"); continue;
-        case u'\t': out += QStringLiteral("\\t"); continue;
-        default: break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            continue;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            continue;
+        case u'\'':
+            out += QStringLiteral("\\'");
+            continue;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            continue;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            continue;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            continue;
+        default:
+            break;
         }
         bool escape = c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029 || c == u'<';
         if (QChar::isHighSurrogate(c)) {

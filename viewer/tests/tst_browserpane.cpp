@@ -75,7 +75,8 @@ class TestBrowserPane : public QObject
 
     QString storedHeader()
     {
-        return store->openKey(PrintPageSetup::keyPath)->readString(QStringLiteral("header"))
+        return store->openKey(PrintPageSetup::keyPath)
+            ->readString(QStringLiteral("header"))
             .value_or(QString());
     }
 
@@ -122,12 +123,18 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file"); // below the folder
-        QTest::newRow("exact") << "Help.htm" << "Help.htm";
-        QTest::newRow("lower case") << "help.htm" << "Help.htm";
-        QTest::newRow("upper case") << "HELP.HTM" << "Help.htm";
-        QTest::newRow("in a subfolder") << "sub/page.HTM" << "Sub/Page.htm";
-        QTest::newRow("missing: kept as asked") << "About.htm" << "About.htm";
-        QTest::newRow("prefix is no match") << "help.ht" << "help.ht";
+        QTest::newRow("exact") << "Help.htm"
+                               << "Help.htm";
+        QTest::newRow("lower case") << "help.htm"
+                                    << "Help.htm";
+        QTest::newRow("upper case") << "HELP.HTM"
+                                    << "Help.htm";
+        QTest::newRow("in a subfolder") << "sub/page.HTM"
+                                        << "Sub/Page.htm";
+        QTest::newRow("missing: kept as asked") << "About.htm"
+                                                << "About.htm";
+        QTest::newRow("prefix is no match") << "help.ht"
+                                            << "help.ht";
     }
 
     void pageFile()
@@ -145,7 +152,8 @@ private slots:
             << "file://help.htm" << QUrl::fromLocalFile(folder + QStringLiteral("/Help.htm"));
         // Fails to load without a network; only the request counts.
         QTest::newRow("web address unchanged")
-            << "https://example.invalid/a?b=c" << QUrl(QStringLiteral("https://example.invalid/a?b=c"));
+            << "https://example.invalid/a?b=c"
+            << QUrl(QStringLiteral("https://example.invalid/a?b=c"));
     }
 
     // The pane navigates to the page or address, and the find bar goes.

@@ -16,9 +16,9 @@
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPdfSelection>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,37 +38,37 @@ constexpr int kTimeout = 20000;
 
 // The searched word stands three times in marked elements; the third is split by markup.
 const QString kWord = QStringLiteral(u"مجلس");
-const QString kRuleBody = QStringLiteral(
-    u"ماده ۱ - این قانون برای آزمون نوشته شده است.<br>"
-    u"نمایندگان <span id=\"w1\">مجلس</span> طرح را خواندند.<br>"
-    u"رای <span id=\"w2\">مجلس</span> در روزنامه رسمی آمد.<br>"
-    u"رئیس <span id=\"w3\">مج<b>لس</b></span> آن را امضا کرد.<br>"
-    u"<span id=\"tail\">پایان متن.</span>");
+const QString kRuleBody =
+    QStringLiteral(u"ماده ۱ - این قانون برای آزمون نوشته شده است.<br>"
+                   u"نمایندگان <span id=\"w1\">مجلس</span> طرح را خواندند.<br>"
+                   u"رای <span id=\"w2\">مجلس</span> در روزنامه رسمی آمد.<br>"
+                   u"رئیس <span id=\"w3\">مج<b>لس</b></span> آن را امضا کرد.<br>"
+                   u"<span id=\"tail\">پایان متن.</span>");
 
 // The page the rule viewer builds: the find script in front of the body, in one font.
 QByteArray rulePage(const QString& body, const QString& title = QString())
 {
-    const QString head = title.isEmpty() ? QString()
-                                         : QStringLiteral("<title>") + title
-            + QStringLiteral("</title>");
+    const QString head = title.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<title>") + title + QStringLiteral("</title>");
     return cp1256::fromUnicode(
         QStringLiteral("<html dir=\"rtl\"><meta http-equiv=\"Content-Type\" "
                        "content=\"text/html; charset=windows-1256\">")
-        + head + QStringLiteral("<body style=\"text-align: justify\"> <font face=\"Tahoma\" "
-                                "style=\"font-size: 14pt\"  >")
+        + head
+        + QStringLiteral("<body style=\"text-align: justify\"> <font face=\"Tahoma\" "
+                         "style=\"font-size: 14pt\"  >")
         + findScript() + body + QStringLiteral("</font></body></html>"));
 }
 
 // The marked element holding the selection, and the selected text: "id|text".
-const QString kSelectionProbe = QStringLiteral(
-    "(function () {"
-    "  var s = window.getSelection();"
-    "  if (!s.rangeCount || s.isCollapsed) return '|';"
-    "  var n = s.getRangeAt(0).commonAncestorContainer;"
-    "  if (n.nodeType != 1) n = n.parentElement;"
-    "  n = n.closest('[id]');"
-    "  return (n ? n.id : '') + '|' + s.toString();"
-    "})()");
+const QString kSelectionProbe = QStringLiteral("(function () {"
+                                               "  var s = window.getSelection();"
+                                               "  if (!s.rangeCount || s.isCollapsed) return '|';"
+                                               "  var n = s.getRangeAt(0).commonAncestorContainer;"
+                                               "  if (n.nodeType != 1) n = n.parentElement;"
+                                               "  n = n.closest('[id]');"
+                                               "  return (n ? n.id : '') + '|' + s.toString();"
+                                               "})()");
 
 // Text of a PDF page in a comparable form: compatibility forms folded (shaped Arabic letters
 // come back as presentation forms), white space removed.
@@ -178,9 +178,8 @@ private slots:
     {
         QFETCH(QString, codes);
         QFETCH(QStringList, pieces);
-        const PageLine line =
-            expandPageLine(codes, PageFacts{QStringLiteral("Title"),
-                                            QStringLiteral("file:///r.htm"), 2, 7});
+        const PageLine line = expandPageLine(
+            codes, PageFacts{QStringLiteral("Title"), QStringLiteral("file:///r.htm"), 2, 7});
         QCOMPARE((QStringList{line.left, line.centre, line.right}), pieces);
     }
 
@@ -216,11 +215,12 @@ private slots:
     {
         QFETCH(int, filler);
         const QString body = QStringLiteral("<div style=\"display:none\">") + QString(filler, 'x')
-            + QStringLiteral("</div>") + kRuleBody;
+                             + QStringLiteral("</div>") + kRuleBody;
         QVERIFY(load(rulePage(body)));
         QCOMPARE(evaluate(QStringLiteral("document.getElementById('tail').textContent")),
                  QVariant(cp1256::fit(u"پایان متن.")));
-        QCOMPARE(evaluate(QStringLiteral("typeof findString")), QVariant(QStringLiteral("function")));
+        QCOMPARE(evaluate(QStringLiteral("typeof findString")),
+                 QVariant(QStringLiteral("function")));
     }
 
     void navigatesToFiles_data()
@@ -243,13 +243,15 @@ private slots:
         QVERIFY(!browser->isLoaded());
         QTRY_VERIFY_WITH_TIMEOUT(browser->isLoaded(), kTimeout);
         QCOMPARE(browser->view()->url(), QUrl::fromLocalFile(path));
-        QCOMPARE(evaluate(QStringLiteral("document.title")), QVariant(QStringLiteral("Local Page")));
+        QCOMPARE(evaluate(QStringLiteral("document.title")),
+                 QVariant(QStringLiteral("Local Page")));
     }
 
     void findsThroughJavascriptAddresses_data()
     {
         QTest::addColumn<QString>("address"); // %1: the function
-        QTest::newRow("plain") << QStringLiteral("javascript:%1(\"") + kWord + QStringLiteral("\")");
+        QTest::newRow("plain") << QStringLiteral("javascript:%1(\"") + kWord
+                                      + QStringLiteral("\")");
         QTest::newRow("percent-encoded")
             << QStringLiteral("javascript:%1(%22") + kWord + QStringLiteral("%22)");
     }
@@ -263,8 +265,12 @@ private slots:
         QSignalSpy complete(browser.get(), &TEmbeddedWB::DocumentComplete);
         const QUrl url = browser->view()->url();
 
-        const struct { const char* function; const char* hit; } steps[] = {
-            {"findString", "w1"}, {"findString", "w2"}, {"findString", "w3"},
+        const struct
+        {
+            const char* function;
+            const char* hit;
+        } steps[] = {
+            {"findString", "w1"},    {"findString", "w2"}, {"findString", "w3"},
             {"findStringprv", "w2"}, {"findString", "w3"}, {"findString", "w1"},
             {"findStringprv", "w3"},
         };
@@ -294,10 +300,12 @@ private slots:
         QVERIFY(load(rulePage(kRuleBody)));
         browser->SetScriptDialogsEnabled(dialogs);
         const QString term = QStringLiteral(u"پرونده");
-        browser->Navigate(QStringLiteral("javascript:findString(\"") + term + QStringLiteral("\")"));
+        browser->Navigate(QStringLiteral("javascript:findString(\"") + term
+                          + QStringLiteral("\")"));
         // The alert holds the page's scripts until it is answered.
         QCOMPARE(evaluate(QStringLiteral("1")), QVariant(1));
-        const QStringList expected{QStringLiteral(u"عبارت'") + term + QStringLiteral(u"'يافت نشد!  ")};
+        const QStringList expected{QStringLiteral(u"عبارت'") + term
+                                   + QStringLiteral(u"'يافت نشد!  ")};
         QCOMPARE(messages.informations, dialogs ? expected : QStringList());
     }
 

@@ -27,7 +27,7 @@ namespace {
 constexpr int kTimeout = 20000;
 
 const QString kKeheh = QStringLiteral("کتابخانه"); // written with the Persian keheh
-const QString kKaf = QStringLiteral("كتابخانه");     // the same word with the Arabic kaf
+const QString kKaf = QStringLiteral("كتابخانه");   // the same word with the Arabic kaf
 const QString kHitWord = QStringLiteral("دفتر");
 // A file name as it may appear in a text: a quote in front, a backslash inside.
 const QString kQuoted = QStringLiteral("\"نامه\\سند");
@@ -41,25 +41,25 @@ QByteArray page()
         + QStringLiteral("<p><span id=\"bare\">نامه\\سند</span> و نسخه دوم <span id=\"quoted\">")
         + kQuoted + QStringLiteral("\"</span></p>")
         + QStringLiteral("<p>رونوشت به <span id=\"h2\">") + kHitWord + QStringLiteral("</span></p>")
-        + QStringLiteral("<p><span id=\"keheh\">") + kKeheh + QStringLiteral("</span> و "
-                         "<span id=\"kaf\">") + kKaf + QStringLiteral("</span></p>")
-        + QStringLiteral("<p>بایگانی در <span id=\"h3\">") + kHitWord + QStringLiteral("</span>.</p>");
-    return cp1256::fromUnicode(
-        QStringLiteral("<html dir=\"rtl\"><meta http-equiv=\"Content-Type\" "
-                       "content=\"text/html; charset=windows-1256\"><body>")
-        + findScript() + body + QStringLiteral("</body></html>"));
+        + QStringLiteral("<p><span id=\"keheh\">") + kKeheh
+        + QStringLiteral("</span> و "
+                         "<span id=\"kaf\">")
+        + kKaf + QStringLiteral("</span></p>") + QStringLiteral("<p>بایگانی در <span id=\"h3\">")
+        + kHitWord + QStringLiteral("</span>.</p>");
+    return cp1256::fromUnicode(QStringLiteral("<html dir=\"rtl\"><meta http-equiv=\"Content-Type\" "
+                                              "content=\"text/html; charset=windows-1256\"><body>")
+                               + findScript() + body + QStringLiteral("</body></html>"));
 }
 
 // The marked element holding the selection, and the selected text: "id|text".
-const QString kSelectionProbe = QStringLiteral(
-    "(function () {"
-    "  var s = window.getSelection();"
-    "  if (!s.rangeCount || s.isCollapsed) return '|';"
-    "  var n = s.getRangeAt(0).commonAncestorContainer;"
-    "  if (n.nodeType != 1) n = n.parentElement;"
-    "  n = n.closest('[id]');"
-    "  return (n ? n.id : '') + '|' + s.toString();"
-    "})()");
+const QString kSelectionProbe = QStringLiteral("(function () {"
+                                               "  var s = window.getSelection();"
+                                               "  if (!s.rangeCount || s.isCollapsed) return '|';"
+                                               "  var n = s.getRangeAt(0).commonAncestorContainer;"
+                                               "  if (n.nodeType != 1) n = n.parentElement;"
+                                               "  n = n.closest('[id]');"
+                                               "  return (n ? n.id : '') + '|' + s.toString();"
+                                               "})()");
 
 QString hit(const char* id, const QString& text)
 {
@@ -86,10 +86,7 @@ class TestFindBar : public QObject
 
     QString selection() { return evaluate(kSelectionProbe).toString(); }
 
-    void type(const QString& term)
-    {
-        bar->SearchTerm->setText(term);
-    }
+    void type(const QString& term) { bar->SearchTerm->setText(term); }
 
 private slots:
     void initTestCase()
@@ -99,8 +96,8 @@ private slots:
         browser->show();
         QSignalSpy complete(browser.get(), &TEmbeddedWB::DocumentComplete);
         browser->LoadFromStream(page());
-        QVERIFY(QTest::qWaitFor([&] { return browser->isLoaded() && complete.size() == 1; },
-                                kTimeout));
+        QVERIFY(
+            QTest::qWaitFor([&] { return browser->isLoaded() && complete.size() == 1; }, kTimeout));
     }
 
     void cleanupTestCase()
@@ -126,14 +123,15 @@ private slots:
         QTest::addColumn<QString>("term");
         QTest::addColumn<QString>("call"); // what the page runs; empty: nothing is sent
 
-        QTest::newRow("next, plain") << true << kHitWord
-                                     << QStringLiteral("findString(\"") + kHitWord + "\")";
+        QTest::newRow("next, plain")
+            << true << kHitWord << QStringLiteral("findString(\"") + kHitWord + "\")";
         QTest::newRow("next, both quotes")
             << true << QStringLiteral("a\"b'c") << QStringLiteral("findString(\"a\\\"b\\'c\")");
         QTest::newRow("next, backslash at the end")
             << true << QStringLiteral("a\\") << QStringLiteral("findString(\"a\\\\\")");
         QTest::newRow("next, line breaks and a tab")
-            << true << QStringLiteral("a\r\nb\tc") << QStringLiteral("findString(\"a\\r\\nb\\tc\")");
+            << true << QStringLiteral("a\r\nb\tc")
+            << QStringLiteral("findString(\"a\\r\\nb\\tc\")");
         QTest::newRow("next, end of a script element")
             << true << QStringLiteral("</script><b>")
             << QStringLiteral("findString(\"\\u003C/script>\\u003Cb>\")");
@@ -180,10 +178,12 @@ private slots:
     // The browser reads every literal back as the very text it was made from.
     void literalsEvaluateToTheirText()
     {
-        const QStringList texts{
-            QString(), QStringLiteral("\"'\\"), QStringLiteral(u"a\r\n\tb\u2028\u2029") + QChar(0) + QChar(0x7F),
-            QStringLiteral("</script><!-- -->"), QStringLiteral("%25 %"),
-            QStringLiteral(u"\U0001F600") + kKeheh};
+        const QStringList texts{QString(),
+                                QStringLiteral("\"'\\"),
+                                QStringLiteral(u"a\r\n\tb\u2028\u2029") + QChar(0) + QChar(0x7F),
+                                QStringLiteral("</script><!-- -->"),
+                                QStringLiteral("%25 %"),
+                                QStringLiteral(u"\U0001F600") + kKeheh};
         for (const QString& text : texts)
             QCOMPARE(evaluate(findcalls::scriptStringLiteral(text)).toString(), text);
     }
@@ -209,8 +209,7 @@ private slots:
         QTest::addColumn<QString>("expected"); // the probe's answer
         QTest::newRow("quote and backslash: that text, not the look-alike")
             << kQuoted << hit("quoted", kQuoted);
-        QTest::newRow("typed with keheh: the kaf spelling")
-            << kKeheh << hit("kaf", kKaf);
+        QTest::newRow("typed with keheh: the kaf spelling") << kKeheh << hit("kaf", kKaf);
     }
 
     void findsHardTerms()

@@ -22,11 +22,11 @@
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPointer>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -134,33 +134,39 @@ class TestRuleFrame : public QObject
         // not count; 4: another group with a complete record; 6: only the notice number;
         // 5: repeals 21 and is repealed by 20 and 22, executors, subjects, a basket note;
         // 8: a basket row with an empty note.
-        c.executeNative(QStringLiteral(u"INSERT INTO FontSettings (Id, FontName, FontSize, IsBold, IsItalic,"
-            u" Header, Footer) VALUES (1, 'Tahoma', 12, 0, 0, '', '');"
-            u"INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh, Body) VALUES"
-            u" (1, 'مصوبه گروه سيزده', '1370/01/01', 13, 0, 'متن'),"
-            u" (2, 'مصوبه گروه چهارده', '1371/01/01', 14, 0, 'متن'),"
-            u" (3, 'فقط امضا', '', 2, 0, 'متن'),"
-            u" (4, 'شناسنامه كامل', '1372/04/04', 2, 0, 'متن'),"
-            u" (6, 'فقط ابلاغيه', '', 3, 0, 'متن'),"
-            u" (8, 'يادداشت خالي', '1373/01/01', 2, 0, 'متن');"
-            u"INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie, TarikheEblaghie,"
-            u" TarikheEmza, ShomareSabteRooznameRasmi, ShomareParvande, TarikheEnteshar) VALUES"
-            u" (1, '1370/02/01', '101', '1370/02/03', '1370/02/02', '9001', 'پ1', '1370/02/09'),"
-            u" (2, '1371/02/01', '102', '1371/02/03', '1371/02/02', '9002', 'پ2', '1371/02/09'),"
-            u" (3, '', '', '', '1369/05/05', '9003', 'پ3', ''),"
-            u" (4, '1372/05/01', '104/ب', '1372/05/03', '1372/05/02', '9004', 'پ4', '1372/05/09'),"
-            u" (6, NULL, '106', NULL, NULL, NULL, NULL, NULL);"
-            u"INSERT INTO Mojrian (RuleId, Name) VALUES (5, 'وزارت كشور'), (5, 'وزارت نيرو');"
-            u"INSERT INTO Mozoee (RuleId, Asli, Fari, Description) VALUES"
-            u" (5, 'اداري', 'استخدام', 'شرح اول'), (5, 'مالي', 'بودجه', 'شرح دوم');"
-            u"INSERT INTO JadvaleNaskh (NasekhId, mansokhid, Nasekh, NasekhDate, Mansokh,"
-            u" mansokhdate, Description) VALUES"
-            u" (20, 5, 'ناسخ اول', '1380/01/01', '', '', 'نسخ كلي'),"
-            u" (22, 5, 'ناسخ دوم', '1381/01/01', '', '', 'نسخ ماده 2'),"
-            u" (5, 21, '', '', 'منسوخ اول', '1350/01/01', 'نسخ ضمني');"
-            u"INSERT INTO Basket (RuleId, Description) VALUES (5, 'يادداشت من'), (8, '');"
-            u"INSERT INTO dbo_terminology (Word, Term) VALUES ('اجرت', 'مزد'),"
-            u" ('%1', 'اجاره'), ('it''s', 'x'), ('تمليك', 'مالك كردن');").arg(kLongWord));
+        c.executeNative(
+            QStringLiteral(
+                u"INSERT INTO FontSettings (Id, FontName, FontSize, IsBold, IsItalic,"
+                u" Header, Footer) VALUES (1, 'Tahoma', 12, 0, 0, '', '');"
+                u"INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh, Body) VALUES"
+                u" (1, 'مصوبه گروه سيزده', '1370/01/01', 13, 0, 'متن'),"
+                u" (2, 'مصوبه گروه چهارده', '1371/01/01', 14, 0, 'متن'),"
+                u" (3, 'فقط امضا', '', 2, 0, 'متن'),"
+                u" (4, 'شناسنامه كامل', '1372/04/04', 2, 0, 'متن'),"
+                u" (6, 'فقط ابلاغيه', '', 3, 0, 'متن'),"
+                u" (8, 'يادداشت خالي', '1373/01/01', 2, 0, 'متن');"
+                u"INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie, TarikheEblaghie,"
+                u" TarikheEmza, ShomareSabteRooznameRasmi, ShomareParvande, TarikheEnteshar) VALUES"
+                u" (1, '1370/02/01', '101', '1370/02/03', '1370/02/02', '9001', 'پ1', "
+                u"'1370/02/09'),"
+                u" (2, '1371/02/01', '102', '1371/02/03', '1371/02/02', '9002', 'پ2', "
+                u"'1371/02/09'),"
+                u" (3, '', '', '', '1369/05/05', '9003', 'پ3', ''),"
+                u" (4, '1372/05/01', '104/ب', '1372/05/03', '1372/05/02', '9004', 'پ4', "
+                u"'1372/05/09'),"
+                u" (6, NULL, '106', NULL, NULL, NULL, NULL, NULL);"
+                u"INSERT INTO Mojrian (RuleId, Name) VALUES (5, 'وزارت كشور'), (5, 'وزارت نيرو');"
+                u"INSERT INTO Mozoee (RuleId, Asli, Fari, Description) VALUES"
+                u" (5, 'اداري', 'استخدام', 'شرح اول'), (5, 'مالي', 'بودجه', 'شرح دوم');"
+                u"INSERT INTO JadvaleNaskh (NasekhId, mansokhid, Nasekh, NasekhDate, Mansokh,"
+                u" mansokhdate, Description) VALUES"
+                u" (20, 5, 'ناسخ اول', '1380/01/01', '', '', 'نسخ كلي'),"
+                u" (22, 5, 'ناسخ دوم', '1381/01/01', '', '', 'نسخ ماده 2'),"
+                u" (5, 21, '', '', 'منسوخ اول', '1350/01/01', 'نسخ ضمني');"
+                u"INSERT INTO Basket (RuleId, Description) VALUES (5, 'يادداشت من'), (8, '');"
+                u"INSERT INTO dbo_terminology (Word, Term) VALUES ('اجرت', 'مزد'),"
+                u" ('%1', 'اجاره'), ('it''s', 'x'), ('تمليك', 'مالك كردن');")
+                .arg(kLongWord));
         // Rule 5's body is long enough to print on several pages.
         QString filler;
         for (int i = 1; i <= 120; ++i)
@@ -184,7 +190,8 @@ class TestRuleFrame : public QObject
 
     QString storedHeader()
     {
-        return store->openKey(PrintPageSetup::keyPath)->readString(QStringLiteral("header"))
+        return store->openKey(PrintPageSetup::keyPath)
+            ->readString(QStringLiteral("header"))
             .value_or(QString());
     }
 
@@ -204,10 +211,10 @@ class TestRuleFrame : public QObject
                                          " var s = window.getSelection(); s.removeAllRanges();"
                                          " s.addRange(r); return 1; })()")
                               .arg(id));
-        const QString expected = evaluate(browser, QStringLiteral("window.getSelection().toString()"))
-                                     .toString();
+        const QString expected =
+            evaluate(browser, QStringLiteral("window.getSelection().toString()")).toString();
         return !expected.isEmpty()
-            && QTest::qWaitFor([&] { return browser->SelectedText() == expected; }, kTimeout);
+               && QTest::qWaitFor([&] { return browser->SelectedText() == expected; }, kTimeout);
     }
 
     // Renders a preview dialog's pages into a PDF.
@@ -282,20 +289,21 @@ private slots:
         QTest::addColumn<QStringList>("pages");
         const QString text = QStringLiteral("TntTabSheet1");
         const QString identity = QStringLiteral("TntTabSheet2");
-        QTest::newRow("group 13, complete record") << qint64(1) << u"مصوبه گروه سيزده"_qs
-                                                   << "1370/01/01" << QStringList{text};
-        QTest::newRow("group 14, complete record") << qint64(2) << u"مصوبه گروه چهارده"_qs
-                                                   << "1371/01/01" << QStringList{text};
+        QTest::newRow("group 13, complete record")
+            << qint64(1) << u"مصوبه گروه سيزده"_qs << "1370/01/01" << QStringList{text};
+        QTest::newRow("group 14, complete record")
+            << qint64(2) << u"مصوبه گروه چهارده"_qs << "1371/01/01" << QStringList{text};
         QTest::newRow("signature, gazette, file number only")
             << qint64(3) << u"فقط امضا"_qs << "" << QStringList{text};
         QTest::newRow("notice number only, no date")
             << qint64(6) << u"فقط ابلاغيه"_qs << "" << QStringList{text, identity};
         QTest::newRow("approval date, no record")
             << qint64(8) << u"يادداشت خالي"_qs << "1373/01/01" << QStringList{text, identity};
-        QTest::newRow("every list") << qint64(5) << kRuleTitle << "1375/05/05"
-                                    << QStringList{text, identity, "MojrianTab", "MozoeeTab",
-                                                   "NaskhTab"};
-        QTest::newRow("no such rule") << qint64(99) << "" << "" << QStringList{text};
+        QTest::newRow("every list")
+            << qint64(5) << kRuleTitle << "1375/05/05"
+            << QStringList{text, identity, "MojrianTab", "MozoeeTab", "NaskhTab"};
+        QTest::newRow("no such rule") << qint64(99) << ""
+                                      << "" << QStringList{text};
     }
 
     // Each load replaces every page: the viewer first shows the rule with every list, then
@@ -317,7 +325,8 @@ private slots:
         QCOMPARE(viewer.TntDBText1->text(), date);
         QCOMPARE(viewer.TarikheTasvib->text(), date);
         QCOMPARE(viewer.ruleId(), id == 99 ? 0 : id);
-        QCOMPARE(viewer.ADOQuery1.sql(), "Select top 1 * from Rules where id=" + QString::number(id));
+        QCOMPARE(viewer.ADOQuery1.sql(),
+                 "Select top 1 * from Rules where id=" + QString::number(id));
         QCOMPARE(shownPages(viewer), pages);
         QCOMPARE(viewer.RuleBody->currentWidget(), viewer.TntTabSheet1);
         QCOMPARE(viewer.TSearchInsideRuleForDownsideOfPage1->TargetBrowser.data(),
@@ -329,12 +338,15 @@ private slots:
     {
         TTShowRuleFrame viewer;
         viewer.LoadRule(4);
-        const QList<QPair<QLabel*, QString>> values{
-            {viewer.TarikheTasvib, "1372/04/04"}, {viewer.TarikheTaeed, "1372/05/01"},
-            {viewer.ShomareEblaghie, u"104/ب"_qs}, {viewer.TarikheEblaghie, "1372/05/03"},
-            {viewer.TarikheEnteshar, "1372/05/09"}, {viewer.TarikheEmza, "1372/05/02"},
-            {viewer.RooznameRasmi, "9004"},         {viewer.Parvande, u"پ4"_qs},
-            {viewer.Enteshar, ""}};
+        const QList<QPair<QLabel*, QString>> values{{viewer.TarikheTasvib, "1372/04/04"},
+                                                    {viewer.TarikheTaeed, "1372/05/01"},
+                                                    {viewer.ShomareEblaghie, u"104/ب"_qs},
+                                                    {viewer.TarikheEblaghie, "1372/05/03"},
+                                                    {viewer.TarikheEnteshar, "1372/05/09"},
+                                                    {viewer.TarikheEmza, "1372/05/02"},
+                                                    {viewer.RooznameRasmi, "9004"},
+                                                    {viewer.Parvande, u"پ4"_qs},
+                                                    {viewer.Enteshar, ""}};
         for (const auto& [label, value] : values)
             QCOMPARE(label->text(), value);
     }
@@ -352,10 +364,12 @@ private slots:
         QCOMPARE(viewer.MozoeeMemo->toPlainText(), u"شرح دوم"_qs);
 
         QCOMPARE(viewer.NasekhModel->rowCount(), 2);
-        QCOMPARE(viewer.NasekhModel->data(viewer.NasekhModel->index(0, 1)).toString(), u"ناسخ اول"_qs);
+        QCOMPARE(viewer.NasekhModel->data(viewer.NasekhModel->index(0, 1)).toString(),
+                 u"ناسخ اول"_qs);
         QCOMPARE(viewer.NasekhMemo->toPlainText(), u"نسخ كلي"_qs);
         QCOMPARE(viewer.MansokhModel->rowCount(), 1);
-        QCOMPARE(viewer.MansokhModel->data(viewer.MansokhModel->index(0, 0)).toString(), "1350/01/01");
+        QCOMPARE(viewer.MansokhModel->data(viewer.MansokhModel->index(0, 0)).toString(),
+                 "1350/01/01");
         QCOMPARE(viewer.MansokhMemo->toPlainText(), u"نسخ ضمني"_qs);
 
         // Another rule empties them.

@@ -31,7 +31,8 @@ const QString head = QStringLiteral(
     "where ");
 const QString waitText = QStringLiteral("فراخواني نتايج");
 const QString foundSuffix = QStringLiteral(" مورد يافت شد.");
-const QString nothingFound = QStringLiteral("متاسفانه بر اساس اطلاعات مورد نظر شما رکوردي پيدا نشد.");
+const QString nothingFound =
+    QStringLiteral("متاسفانه بر اساس اطلاعات مورد نظر شما رکوردي پيدا نشد.");
 
 class RecordedWait final : public WaitPresenter
 {
@@ -135,16 +136,23 @@ private slots:
         QVERIFY(messages->informations.isEmpty());
 
         // The direction flips on every click, whichever column was clicked before.
-        const struct { int column; const char* orderColumn; const char* direction; } clicks[] = {
-            {1, "Title", ""}, {1, "Title", " desc"}, {2, "GroupTitle", ""}, {0, "ApprovalDate", " desc"}};
+        const struct
+        {
+            int column;
+            const char* orderColumn;
+            const char* direction;
+        } clicks[] = {{1, "Title", ""},
+                      {1, "Title", " desc"},
+                      {2, "GroupTitle", ""},
+                      {0, "ApprovalDate", " desc"}};
         for (const auto& click : clicks) {
             wait.events.clear();
             list.TntDBGrid1TitleClick(click.column);
             QCOMPARE(list.BaseStatement, statement);
             QCOMPARE(list.OrderColumn, QString(click.orderColumn));
             QCOMPARE(list.OrderDirection, QString(click.direction));
-            QCOMPARE(list.ADOQuery1.sql(), statement + " order by " + click.orderColumn
-                                               + click.direction);
+            QCOMPARE(list.ADOQuery1.sql(),
+                     statement + " order by " + click.orderColumn + click.direction);
             QCOMPARE(list.model()->rowCount(), 60);
             QCOMPARE(wait.events.last(), QString("hide"));
         }
@@ -239,7 +247,7 @@ private slots:
         auto colourOf = [&](int row) {
             const QRect cell = list.TntDBGrid1->visualRect(list.model()->index(row, 1));
             return list.TntDBGrid1->viewport()->grab().toImage().pixelColor(cell.center().x(),
-                                                                             cell.top() + 2);
+                                                                            cell.top() + 2);
         };
         QCOMPARE(list.TntDBGrid1->currentIndex().row(), 0);
         QCOMPARE(colourOf(0), grey); // selected and marked
@@ -276,8 +284,7 @@ private slots:
         else
             list.ShowSearchResults(statement);
         QCOMPARE(list.model()->rowCount(), records);
-        QCOMPARE(list.TntDBGrid1->columnWidth(1),
-                 list.TntDBGrid1->width() - 70 - 130 + allowance);
+        QCOMPARE(list.TntDBGrid1->columnWidth(1), list.TntDBGrid1->width() - 70 - 130 + allowance);
         list.resize(900, 500);
         QCOMPARE(list.TntDBGrid1->width(), 900);
         QCOMPARE(list.TntDBGrid1->columnWidth(1), 900 - 70 - 130 + allowance);
@@ -366,8 +373,8 @@ private slots:
         for (int row = 0; row < 12; ++row) {
             table += "<tr>";
             for (const char* field : {"ApprovalDate", "Title", "GroupTitle"})
-                table += "<td>" + controls->FontSpan(list.model()->text(row, field), "rtl")
-                         + "</td>";
+                table +=
+                    "<td>" + controls->FontSpan(list.model()->text(row, field), "rtl") + "</td>";
             table += "</tr>";
         }
         table += "</table>";
