@@ -1,6 +1,9 @@
 #include "Fonts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 
@@ -23,6 +26,22 @@ void installPersianFonts()
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     QApplication::setFont(font);
+}
+
+bool usePageFontAliases(const QString& folder)
+{
+    if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        return false;
+    // No application exists yet to tell its folder.
+    const QString dir =
+        folder.isEmpty()
+            ? QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path()
+            : folder;
+    const QString file = QDir(dir).filePath(QStringLiteral("fonts.conf"));
+    if (!QFileInfo::exists(file))
+        return false;
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(file));
+    return true;
 }
 
 } // namespace dorvina

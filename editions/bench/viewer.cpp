@@ -4,21 +4,23 @@
 //   dorvina_bench_viewer [--db PATH] [--runs K]
 
 #include "EmbeddedBrowser.h"
+#include "Fonts.h"
 #include "MessageBoxes.h"
 #include "RuleFrame.h"
 #include "SoftwareControls.h"
 #include "UserStore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace dorvina;
 
@@ -36,35 +38,50 @@ qint64 ruleNear(int chars, int& actual)
     return q.fieldByName("Id").asInteger();
 }
 
-// Waits until the browser has finished loading a new page (`loadsBefore` counts the loads
-// finished before LoadRule was called, so the previous page's state can never pass for the
-// new one) and the page answers a query that forces its layout.
-bool waitPainted(TEmbeddedWB* browser, const int& loads, int loadsBefore, int timeoutMs)
+// Script answers may come after their waiting loop has ended (or never, for a document being
+// replaced): they only touch state they share.
+struct Answer
 {
-    QEventLoop loop;
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    bool done = false;
-    bool asking = false;
-    auto probe = [&] {
-        if (loads <= loadsBefore || asking)
-            return;
-        asking = true;
-        browser->view()->page()->runJavaScript(
-            QStringLiteral("document.readyState == 'complete' && document.body && "
-                           "document.body.offsetHeight > 0"),
-            [&](const QVariant& v) {
-                asking = false;
-                if (v.toBool()) {
-                    done = true;
-                    loop.quit();
-                }
-            });
-    };
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, probe);
-    poll.start(1);
-    loop.exec();
-    return done;
+    bool asked = false;
+    bool answered = false;
+    bool value = false;
+};
+
+// Runs `script` and spins the event loop until it answers or `timeoutMs` pass.
+bool ask(TEmbeddedWB* browser, const QString& script, int timeoutMs)
+{
+    auto answer = std::make_shared<Answer>();
+    browser->view()->page()->runJavaScript(script, [answer](const QVariant& v) {
+        answer->answered = true;
+        answer->value = v.toBool();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!answer->answered && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return answer->value;
+}
+
+// Marks the document now in the browser, so that it cannot pass for the next one.
+void markOldDocument(TEmbeddedWB* browser)
+{
+    ask(browser, QStringLiteral("window.dorvinaOldDocument = true"), 5000);
+}
+
+// Waits until a document without the old mark has loaded and answers a query that forces its
+// layout.
+bool waitPainted(TEmbeddedWB* browser, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (ask(browser,
+                QStringLiteral("!window.dorvinaOldDocument && document.readyState == 'complete' "
+                               "&& document.body && document.body.offsetHeight > 0"),
+                timeoutMs))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -75,6 +92,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    usePageFontAliases(); // as the programs do
     QApplication app(argc, argv);
     QString path = "bench-data/Db-120000.mdb";
     int runs = 5;
@@ -95,19 +113,16 @@ int main(int argc, char** argv)
         TTShowRuleFrame viewer;
         viewer.resize(733, 569);
         viewer.show();
-        int loads = 0;
-        QObject::connect(viewer.EmbeddedWB1->view()->page(), &QWebEnginePage::loadFinished,
-                         [&loads](bool) { ++loads; });
         for (int target : {2000, 200000}) {
             int chars = 0;
             const qint64 id = ruleNear(target, chars);
             std::vector<double> times;
             for (int r = 0; r < runs + 1; ++r) {
-                const int loadsBefore = loads;
+                markOldDocument(viewer.EmbeddedWB1);
                 QElapsedTimer timer;
                 timer.start();
                 viewer.LoadRule(id);
-                if (!waitPainted(viewer.EmbeddedWB1, loads, loadsBefore, 30000))
+                if (!waitPainted(viewer.EmbeddedWB1, 30000))
                     throw DbError(QStringLiteral("the page did not load"));
                 if (r > 0) // the first load warms the browser up
                     times.push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -19,6 +19,7 @@ using namespace dorvina;
 
 int main(int argc, char** argv)
 {
+    usePageFontAliases();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvina"));
     installPersianFonts();
