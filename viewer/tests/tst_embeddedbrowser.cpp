@@ -7,6 +7,7 @@
 #include "FindScript.h"
 #include "MessageBoxes.h"
 #include "PagePrinter.h"
+#include "PageProbes.h"
 #include "PageSetup.h"
 #include "UserStore.h"
 
@@ -31,6 +32,7 @@
 #include <optional>
 
 using namespace dorvina;
+using namespace dorvina::test;
 
 namespace {
 
@@ -58,36 +60,6 @@ QByteArray rulePage(const QString& body, const QString& title = QString())
         + QStringLiteral("<body style=\"text-align: justify\"> <font face=\"Tahoma\" "
                          "style=\"font-size: 14pt\"  >")
         + findScript() + body + QStringLiteral("</font></body></html>"));
-}
-
-// The marked element holding the selection, and the selected text: "id|text".
-const QString kSelectionProbe = QStringLiteral("(function () {"
-                                               "  var s = window.getSelection();"
-                                               "  if (!s.rangeCount || s.isCollapsed) return '|';"
-                                               "  var n = s.getRangeAt(0).commonAncestorContainer;"
-                                               "  if (n.nodeType != 1) n = n.parentElement;"
-                                               "  n = n.closest('[id]');"
-                                               "  return (n ? n.id : '') + '|' + s.toString();"
-                                               "})()");
-
-// Text of a PDF page in a comparable form: compatibility forms folded (shaped Arabic letters
-// come back as presentation forms), white space removed.
-QString pdfPageText(QPdfDocument& pdf, int page)
-{
-    QString text = pdf.getAllText(page).text().normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
-
-// Qt's PDF reader may read a line holding both directions in one reading order, so the words
-// of a piece can come out reversed. A line counts as printed in either order.
-bool hasLine(const QString& pageText, const QString& line)
-{
-    QStringList words =
-        line.normalized(QString::NormalizationForm_KC).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString forward = words.join(QString());
-    std::reverse(words.begin(), words.end());
-    return pageText.contains(forward) || pageText.contains(words.join(QString()));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "FindCalls.h"
 #include "FindScript.h"
 #include "MessageBoxes.h"
+#include "PageProbes.h"
 #include "SearchInsideRule.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <optional>
 
 using namespace dorvina;
+using namespace dorvina::test;
 
 namespace {
 
@@ -50,16 +52,6 @@ QByteArray page()
                                               "content=\"text/html; charset=windows-1256\"><body>")
                                + findScript() + body + QStringLiteral("</body></html>"));
 }
-
-// The marked element holding the selection, and the selected text: "id|text".
-const QString kSelectionProbe = QStringLiteral("(function () {"
-                                               "  var s = window.getSelection();"
-                                               "  if (!s.rangeCount || s.isCollapsed) return '|';"
-                                               "  var n = s.getRangeAt(0).commonAncestorContainer;"
-                                               "  if (n.nodeType != 1) n = n.parentElement;"
-                                               "  n = n.closest('[id]');"
-                                               "  return (n ? n.id : '') + '|' + s.toString();"
-                                               "})()");
 
 QString hit(const char* id, const QString& text)
 {

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "EmbeddedBrowser.h"
 #include "MessageBoxes.h"
+#include "PageProbes.h"
 #include "PageSetup.h"
 #include "QueryTableModel.h"
 #include "RuleFrame.h"
@@ -39,6 +40,7 @@
 #include <optional>
 
 using namespace dorvina;
+using namespace dorvina::test;
 
 namespace {
 
@@ -80,24 +82,6 @@ public:
     void openRule(QWidget* list, qint64 ruleId) override { opened << qMakePair(list, ruleId); }
     QList<QPair<QWidget*, qint64>> opened;
 };
-
-// Text of a PDF page in a comparable form: compatibility forms folded, white space removed.
-QString pdfPageText(QPdfDocument& pdf, int page)
-{
-    QString text = pdf.getAllText(page).text().normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
-
-// A right-to-left line may come out of the PDF reader with its words in either order.
-bool hasLine(const QString& pageText, const QString& line)
-{
-    QStringList words =
-        line.normalized(QString::NormalizationForm_KC).split(u' ', Qt::SkipEmptyParts);
-    const QString forward = words.join(QString());
-    std::reverse(words.begin(), words.end());
-    return pageText.contains(forward) || pageText.contains(words.join(QString()));
-}
 
 QStringList shownPages(TTShowRuleFrame& viewer)
 {
