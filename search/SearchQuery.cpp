@@ -84,15 +84,16 @@ QByteArray SearchQueryBuilder::TermCondition(const QByteArray& term, const Searc
         return " ((Body like " + quoted("%" + n + "%") + " or " + " title like "
                + quoted("%" + n + "%") + " or " + " title like " + quoted(n + s + "%") + " or "
                + " title like " + quoted("%" + s + n) + "))";
-    default:
+    default: {
+        QByteArray condition = " (title like " + quoted("%" + s + n + s + "%") + " or "
+                               + " title like " + quoted(n + s + "%") + " or " + " title like "
+                               + quoted("%" + s + n);
+        // The whole-word patterns each need a space beside the term: a title that is the term
+        // alone needs a fourth.
         if (criteria.exactWord)
-            // The three whole-word patterns need a space on one side at least: a title that is
-            // the term alone would be missed without the fourth.
-            return " (title like " + quoted("%" + s + n + s + "%") + " or " + " title like "
-                   + quoted(n + s + "%") + " or " + " title like " + quoted("%" + s + n) + " or "
-                   + " title like " + quoted(n) + ")";
-        return " (title like " + quoted("%" + s + n + s + "%") + " or " + " title like "
-               + quoted(n + s + "%") + " or " + " title like " + quoted("%" + s + n) + ")";
+            condition += " or " + QByteArray(" title like ") + quoted(n);
+        return condition + ")";
+    }
     }
 }
 
