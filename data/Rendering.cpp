@@ -86,14 +86,23 @@ QString TSoftwareControls::FontDocument(const QString& body, const QByteArray& d
 
 QString TSoftwareControls::LineBreaksToBr(const QString& text)
 {
-    // Only a text that carries markup (its first "html" stands after some other character)
-    // needs its line breaks made visible; a plain text shows them as white space.
+    // A text that carries markup (its first "html" stands after some other character) has its
+    // CR LF pairs made visible. A plain text has no markup to keep its lines apart, so each of
+    // its line breaks (CR LF, or a lone LF or CR) becomes a break as well; a text whose first
+    // "html" opens it is neither and stays as it is.
     QByteArray single = cp1256::fromUnicode(text);
     const qsizetype at = single.toLower().indexOf("html");
-    if (at < 1)
+    if (at == 0)
         return text;
-    single.replace("\r\n", "<br>");
-    return cp1256::toUnicode(single);
+    if (at > 0) {
+        single.replace("\r\n", "<br>");
+        return cp1256::toUnicode(single);
+    }
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    plain.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    plain.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    return plain;
 }
 
 QString TSoftwareControls::AddFindScript(const QString& html)

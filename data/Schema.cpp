@@ -45,7 +45,8 @@ CREATE TABLE FontSettings (
 
 CREATE TABLE Config (
   Id INTEGER PRIMARY KEY,
-  AppVersion TEXT);
+  AppVersion TEXT,
+  LawSite TEXT);
 
 CREATE TABLE Shenasname (
   Id INTEGER PRIMARY KEY,

@@ -139,6 +139,19 @@ void TSoftwareControls::DataModuleDestroy()
         m_pageSetup->WritePageSetup();
 }
 
+const QString TSoftwareControls::kBuiltInLawSite = QStringLiteral("https://qavanin.ir/");
+
+QString TSoftwareControls::LawSiteAddress()
+{
+    QString address;
+    try {
+        address = cp1256::toUnicode(ReadValue("Config", "LawSite", "Id>0")).trimmed();
+    } catch (const DbError&) {
+        // Older databases have no such column: the built-in address serves them.
+    }
+    return address.isEmpty() ? kBuiltInLawSite : address;
+}
+
 void TSoftwareControls::ShowWaitWindow(QObject* control, const QByteArray& message)
 {
     waitPresenter().showWait(control, fromSingleByte(message));

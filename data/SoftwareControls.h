@@ -86,6 +86,10 @@ public:
     QByteArray EarliestApprovalDate(const QByteArray& condition);
     QByteArray LatestApprovalDate(const QByteArray& condition);
     static QByteArray PersianDatePart(const QByteArray& date, int which);
+    // The address of the on-line law site: Config's LawSite of the first row, else (a database
+    // from before the column, an empty value, no usable database) kBuiltInLawSite.
+    QString LawSiteAddress();
+    static const QString kBuiltInLawSite;
 
     // ---- Search text (single-byte text) ----
     static QByteArray FoldKeheh(const QByteArray& s);

@@ -3,6 +3,7 @@
 #include "Codec1256.h"
 #include "FarsiDate.h"
 #include "HostWindow.h"
+#include "WindowPlacement.h"
 #include "KeyboardLayout.h"
 #include "MessageBoxes.h"
 #include "SearchHistory.h"
@@ -524,7 +525,7 @@ void TSearchFrameControl::ShowResultsInNewWindow(const QString& statement)
         window->setWindowTitle(caption);
     }
     fillResultLabels(*list);
-    window->show();
+    showChildInside(window, window->size());
 }
 
 QList<QMdiSubWindow*> TSearchFrameControl::ownedChildWindows() const
@@ -606,9 +607,7 @@ void TSearchFrameControl::TntBitBtn3Click()
 void TSearchFrameControl::ShowTerminologyWindow()
 {
     if (m_terminologyWindow) {
-        m_terminologyWindow->show();
-        if (QMdiArea* area = m_terminologyWindow->mdiArea())
-            area->setActiveSubWindow(m_terminologyWindow);
+        bringChildForward(m_terminologyWindow);
         return;
     }
     const auto& createFrame = searchPanelHooks().createTerminologyFrame;
@@ -624,14 +623,20 @@ void TSearchFrameControl::ShowTerminologyWindow()
     m_terminologyWindow = window;
     if (QWidget* frame = createFrame(window))
         window->setWidget(frame);
-    window->show();
-    // Placed after showing: the work area places a child when it is first shown.
-    window->resize(400, 400);
     const QMdiSubWindow* host = hostMdiChild(this);
-    window->move((host ? host->width() : width()) - 400 - 50, 1);
+    showChildInside(window, QSize(400, 400), QPoint((host ? host->width() : width()) - 400 - 50, 1));
 }
 
 // ---- Keyboard ----
+
+void TSearchFrameControl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        SearchTerm->setFocus(Qt::OtherFocusReason);
+    }
+}
 
 void TSearchFrameControl::keyPressEvent(QKeyEvent* event)
 {

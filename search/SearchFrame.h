@@ -158,6 +158,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The term box takes the keyboard when the panel first shows: typing goes there at once.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildSearchPage();
@@ -169,6 +171,7 @@ private:
     TSearchResults* m_ownResults = nullptr;
     QList<QPointer<QMdiSubWindow>> m_childWindows;
     QPointer<QMdiSubWindow> m_terminologyWindow;
+    bool m_focusedOnce = false;
     QPointer<TSearchHistoryForm> m_ownHistoryForm;
 };
 

@@ -144,7 +144,7 @@ void TBrowserControl::Image1Click()
         if (openPrintPreview)
             openPrintPreview();
         else
-            WebBrowser1->PrintPreview(false);
+            WebBrowser1->PrintPreview();
         if (!self)
             data.RestorePrintPageSetup(); // the pane is gone, and its tick with it
         else if (!Timer1.isActive())

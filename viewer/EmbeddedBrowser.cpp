@@ -1,21 +1,28 @@
 #include "EmbeddedBrowser.h"
 
+#include "HostWindow.h"
 #include "PagePrinter.h"
+#include "UnreachablePage.h"
 #include "UiHooks.h"
 #include "UserStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -89,6 +96,23 @@ protected:
     }
 };
 
+// The title of the window the browser sits in, without the name of a maximised child window
+// that a multiple-document window adds to its own while the child fills it.
+QString ownWindowTitle(const QWidget* browser)
+{
+    QString title = browser->window()->windowTitle();
+    if (QMdiArea* area = hostMdiArea(browser)) {
+        for (const QMdiSubWindow* child : area->subWindowList()) {
+            const QString suffix = QStringLiteral(" - [%1]").arg(child->windowTitle());
+            if (child->isMaximized() && title.endsWith(suffix)) {
+                title.chop(suffix.size());
+                break;
+            }
+        }
+    }
+    return title;
+}
+
 // What a preview paints from: captured when the preview is asked for, so that the page
 // setup put back right after the request does not change it.
 struct PreviewSnapshot
@@ -142,7 +166,7 @@ struct TEmbeddedWB::Private
             owner->d->evaluate(QStringLiteral("document.title")).toString().trimmed();
         if (!self)
             return result;
-        result.title = title.isEmpty() ? owner->window()->windowTitle() : title;
+        result.title = title.isEmpty() ? ownWindowTitle(owner) : title;
         result.address = owner->d->page->url().toString();
         return result;
     }
@@ -150,6 +174,7 @@ struct TEmbeddedWB::Private
 
 TEmbeddedWB::TEmbeddedWB(QWidget* parent) : QWidget(parent), d(new Private)
 {
+    PageDecoration::ensureInStore(currentUserStore());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -159,6 +184,20 @@ TEmbeddedWB::TEmbeddedWB(QWidget* parent) : QWidget(parent), d(new Private)
     d->view->setPage(d->page);
     layout->addWidget(d->view);
 
+    // An address that cannot be reached shows the program's own page, not the engine's.
+    d->page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    connect(d->page, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                constexpr int aborted = -3; // a load replaced by another, not a failure
+                if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus
+                    || info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain
+                    || info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                    || info.errorCode() == aborted || info.url().scheme() == u"data")
+                    return;
+                d->largeDocument.reset();
+                d->view->setContent(unreachablePage(info.url()),
+                                    QStringLiteral("text/html;charset=windows-1256"), info.url());
+            });
     connect(d->page, &QWebEnginePage::loadStarted, this, [this] { *d->loaded = false; });
     connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool) {
         *d->loaded = true;
@@ -227,7 +266,7 @@ bool TEmbeddedWB::isLoaded() const
     return *d->loaded;
 }
 
-void TEmbeddedWB::PrintPreview(bool showMaximized)
+void TEmbeddedWB::PrintPreview()
 {
     // Everything the pages show is taken now: callers put the user's page setup back as soon
     // as this returns. The waits below spin the event loop, in which the browser may go.
@@ -243,6 +282,8 @@ void TEmbeddedWB::PrintPreview(bool showMaximized)
 
     const QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("پیش نمایش چاپ"));
+    dialog->setLayoutDirection(Qt::RightToLeft);
     QPrinter* printer = dialog->printer();
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(d->orientation);
@@ -267,10 +308,13 @@ void TEmbeddedWB::PrintPreview(bool showMaximized)
                 }
                 snapshot->printer.print(snapshot->pdf, target, snapshot->facts);
             });
-    if (showMaximized)
-        dialog->showMaximized();
-    else
-        dialog->show();
+    // Maximised, with the whole page in view: the preview works out its zoom from the size it
+    // has when shown, which before the window is laid out is a few pixels.
+    dialog->showMaximized();
+    if (auto* pages = dialog->findChild<QPrintPreviewWidget*>()) {
+        pages->setZoomMode(QPrintPreviewWidget::FitInView);
+        QTimer::singleShot(0, pages, [pages] { pages->fitInView(); });
+    }
     emit PrintPreviewOpened(dialog.data());
 }
 

@@ -32,8 +32,8 @@ public:
     bool isLoaded() const;
 
     // The print preview of the current document, with the header, footer and margins of the
-    // page setup in the current user's store. showMaximized: the preview window maximised.
-    void PrintPreview(bool showMaximized = false);
+    // page setup in the current user's store, in a maximised window with the page fitted.
+    void PrintPreview();
     // Prints the current document the same way onto `printer` (the preview paints through
     // this; tests print to a PDF file). Returns false when the document cannot be rendered.
     bool PrintTo(QPrinter* printer);

@@ -68,6 +68,22 @@ PageDecoration PageDecoration::fromStore(UserStore& store)
     return result;
 }
 
+void PageDecoration::ensureInStore(UserStore& store) noexcept
+{
+    try {
+        if (store.openKey(PrintPageSetup::keyPath, false))
+            return;
+        UserStore::Key key = *store.openKey(PrintPageSetup::keyPath, true);
+        const QString margin = QString::number(defaultMargin);
+        key.writeString(QStringLiteral("header"), defaultHeader);
+        key.writeString(QStringLiteral("footer"), defaultFooter);
+        for (const char* name : {"margin_bottom", "margin_left", "margin_right", "margin_top"})
+            key.writeString(QLatin1String(name), margin);
+    } catch (const std::exception&) {
+        // A damaged store keeps failing; the page-setup routines report it when they use it.
+    }
+}
+
 PageLine expandPageLine(const QString& codes, const PageFacts& facts)
 {
     QString pieces[3];

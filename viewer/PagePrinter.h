@@ -39,6 +39,11 @@ struct PageDecoration
     // the defaults. Reading never shows a message: the page-setup routines report store
     // errors themselves.
     static PageDecoration fromStore(UserStore& store);
+    // The browser owns its page setup the way a system browser does: the first browser of an
+    // account creates the key with the browser's defaults (header, footer, the margins), so
+    // that the program's own values can go in around its prints. An existing key is left as it
+    // is; a store that cannot be read or written is left alone without a message.
+    static void ensureInStore(UserStore& store) noexcept;
 };
 
 // A header or footer line with its codes replaced.

@@ -572,7 +572,7 @@ void TTShowRuleFrame::Image3Click()
         const QPointer<TTShowRuleFrame> self(this);
         data.ShowWaitWindow(this, cp1256::fromUnicode(kPreparingPrint));
         data.PreparePrintPageSetup(ruleTitle());
-        EmbeddedWB1->PrintPreview(true);
+        EmbeddedWB1->PrintPreview();
         // The preview runs the event loop while it waits for the page: the viewer's window
         // may have been closed meanwhile, and with it the tick that would finish the work.
         if (!self) {
@@ -619,7 +619,7 @@ void TTShowRuleFrame::Timer1Timer()
         // Stopped first: a viewer closed during the preview then has no tick left to finish.
         Timer1.stop();
         data.PreparePrintPageSetup(ruleTitle());
-        EmbeddedWB2->PrintPreview(true);
+        EmbeddedWB2->PrintPreview();
         data.RestorePrintPageSetup();
         // The preview runs the event loop: the viewer may be gone now.
         data.HideWaitWindow(self.data());

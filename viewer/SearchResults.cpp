@@ -421,7 +421,7 @@ void TSearchResults::Timer1Timer()
         if (openPrintPreview)
             openPrintPreview();
         else
-            printBrowser()->PrintPreview(true);
+            printBrowser()->PrintPreview();
         data.RestorePrintPageSetup();
         // The preview runs the event loop: the list's window may have been closed meanwhile.
         data.HideWaitWindow(self.data());

@@ -139,11 +139,13 @@ void makeDatabase(const QString& path, const CorpusOptions& options, bool force)
                 DatabaseSink sink(db);
                 generateCorpus(options, sink);
             }
-            db.executeNative(QStringLiteral(
-                "INSERT INTO Config (Id, AppVersion) VALUES (1, '1387.1');"
-                "INSERT INTO FontSettings (Id, FontName, FontSize, IsBold, IsItalic, Header, "
-                "Footer) VALUES (1, 'Tahoma', 12, 0, 0, '', '');"
-                "COMMIT; ANALYZE;"));
+            db.executeNative(
+                QStringLiteral(
+                    "INSERT INTO Config (Id, AppVersion, LawSite) VALUES (1, '1387.1', '%1');"
+                    "INSERT INTO FontSettings (Id, FontName, FontSize, IsBold, IsItalic, Header, "
+                    "Footer) VALUES (1, 'Tahoma', 12, 0, 0, '', '');"
+                    "COMMIT; ANALYZE;")
+                    .arg(TSoftwareControls::kBuiltInLawSite));
         }
         if (QFileInfo::exists(target) && !QFile::remove(target))
             throw DbError(QStringLiteral("Cannot replace '%1'.").arg(target));

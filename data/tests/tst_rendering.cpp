@@ -82,8 +82,13 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("plain text keeps its breaks") << "a\r\nb"
-                                                     << "a\r\nb";
+        // A plain body's articles and notes would otherwise run together in one paragraph.
+        QTest::newRow("plain text's breaks show") << "ماده 1\r\nتبصره\r\n\r\nماده 2"
+                                                  << "ماده 1<br>تبصره<br><br>ماده 2";
+        QTest::newRow("plain lone LF and CR") << "a\nb\rc"
+                                              << "a<br>b<br>c";
+        QTest::newRow("plain text keeps letters outside the code page") << "\u06C0\r\nb"
+                                                                        << "\u06C0<br>b";
         QTest::newRow("markup gets <br>") << "x<HTML>a\r\nb</html>"
                                           << "x<HTML>a<br>b</html>";
         QTest::newRow("leading html counts as plain") << "Html <html>a\r\nb"

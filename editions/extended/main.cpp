@@ -4,12 +4,15 @@
 #include "Fonts.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
+#include "PagePrinter.h"
+#include "ProgramLook.h"
 #include "QuitForm.h"
 #include "SabadForm.h"
 #include "SearchFrame.h"
 #include "SearchHistory.h"
 #include "SoftwareControls.h"
 #include "Terminology.h"
+#include "UserStore.h"
 #include "WaitWindow.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvina"));
     installPersianFonts();
+    installProgramLook(app);
     WidgetMessages messages;
     installMessagePresenter(&messages);
 
@@ -30,6 +34,8 @@ int main(int argc, char** argv)
     TMainForm mainForm;
     TSoftwareControls softwareControls;
     installSoftwareControls(&softwareControls);
+    // The browser's page setup exists before the data module saves the user's copy of it.
+    PageDecoration::ensureInStore(currentUserStore());
     softwareControls.DataModuleCreate();
     TSearchHistoryForm searchHistoryForm;
     TWait wait;

@@ -1,5 +1,7 @@
 #include "QuitForm.h"
 
+#include "WindowPlacement.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +40,12 @@ TQuit::TQuit(QWidget* parent) : QDialog(parent)
 
     connect(TntBitBtn1, &QPushButton::clicked, this, &TQuit::TntBitBtn1Click);
     connect(TntBitBtn2, &QPushButton::clicked, this, &TQuit::TntBitBtn2Click);
+}
+
+void TQuit::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
 }
 
 void TQuit::TntBitBtn1Click()

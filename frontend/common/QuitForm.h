@@ -22,6 +22,10 @@ public:
 
     void TntBitBtn1Click();
     void TntBitBtn2Click();
+
+protected:
+    // Centred on the screen, not on the window that asked.
+    void showEvent(QShowEvent* event) override;
 };
 
 } // namespace dorvina

@@ -4,6 +4,7 @@
 #include "HostWindow.h"
 #include "RuleFrame.h"
 #include "SoftwareControls.h"
+#include "WindowPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,12 +29,11 @@ QMdiSubWindow* ExtendedRuleOpener::ShowRuleChild(QWidget* owner, qint64 ruleId)
     auto* viewer = new TTShowRuleFrame(form);
     form->setWidget(viewer);
     area->addSubWindow(form);
-    form->resize(733, 569);
     if (owner)
         ownChildWindow(owner, form);
     form->setWindowTitle(
         cp1256::toUnicode(SoftwareControls().ReadRuleColumn(QByteArray::number(ruleId), "Title")));
-    form->showNormal();
+    showChildInside(form, QSize(733, 569));
     viewer->LoadRule(ruleId);
     return form;
 }

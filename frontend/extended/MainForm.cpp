@@ -3,21 +3,27 @@
 #include "Browser.h"
 #include "Codec1256.h"
 #include "MessageBoxes.h"
+#include "ProgramLook.h"
 #include "QuitForm.h"
 #include "SearchFrame.h"
 #include "SearchResults.h"
 #include "ShowBasket.h"
 #include "SoftwareControls.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -44,24 +50,33 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     setFont(font);
-    auto* icon = new QLabel(this);
+    // The lowered panel holds the icon and the texts; the button stands under it.
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(32, 32));
-    ProductName = new QLabel(QStringLiteral("Dorvina"), this);
-    Version = new QLabel(QStringLiteral("نسخه تابستان 1387"), this);
+    icon->setPixmap(programIcon().pixmap(48, 48));
+    ProductName = new QLabel(QStringLiteral("Dorvina"), panel);
+    Version = new QLabel(QStringLiteral("نسخه تابستان 1387"), panel);
     auto* rights = new QLabel(QStringLiteral("همه حقوق اين نرم افزار براي سازنده آن محفوظ است. "
                                              "استفاده از آن تنها با مجوز سازنده روا است."),
-                              this);
+                              panel);
     rights->setWordWrap(true);
     rights->setAlignment(Qt::AlignCenter);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(ProductName, 0, Qt::AlignHCenter);
+    texts->addWidget(Version, 0, Qt::AlignHCenter);
+    texts->addWidget(rights);
+    auto* inside = new QHBoxLayout(panel);
+    inside->addWidget(icon, 0, Qt::AlignTop);
+    inside->addLayout(texts, 1);
     auto* ok = new QPushButton(QStringLiteral("بازگشت"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : {static_cast<QWidget*>(icon), static_cast<QWidget*>(ProductName),
-                       static_cast<QWidget*>(Version), static_cast<QWidget*>(rights)})
-        layout->addWidget(w, 0, Qt::AlignHCenter);
+    layout->addWidget(panel, 1);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     resize(298, 182);
 }
@@ -69,6 +84,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 void TAboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    centreOnScreen(this);
     FormShow();
 }
 
@@ -78,8 +94,6 @@ void TAboutBox::FormShow()
 }
 
 // ---- Main window ----------------------------------------------------------------------------
-
-const QString TMainForm::kLawSite = QStringLiteral("https://laws.maravel.example/");
 
 const QString TMainForm::kConstitutionStatement = QStringLiteral(
     "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,  "
@@ -100,7 +114,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Dorvina - تابستان 1387"));
     setLayoutDirection(Qt::RightToLeft);
     resize(892, 756);
+    centreOnScreen(this);
     m_area = new QMdiArea(this);
+    // A child moved past the edge, or left there when the main window shrinks, stays reachable.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
     statusBar()->showMessage(QString());
@@ -146,9 +164,8 @@ void TMainForm::buildMenus()
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&پنجره"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
-    QAction* cascade =
-        m_windowMenu->addAction(QStringLiteral("کنار هم"), m_area, &QMdiArea::cascadeSubWindows);
-    cascade->setObjectName(QStringLiteral("WindowCascadeItem"));
+    QAction* cascade = action(m_windowMenu, QStringLiteral("WindowCascadeItem"),
+                              QStringLiteral("کنار هم"), &TMainForm::cascade);
     QAction* tileH = action(m_windowMenu, QStringLiteral("WindowTileItem"),
                             QStringLiteral("چیدمان افقی"), &TMainForm::tileHorizontally);
     QAction* tileV = action(m_windowMenu, QStringLiteral("WindowTileItem2"),
@@ -184,6 +201,8 @@ void TMainForm::buildMenus()
             line->copy();
         else if (auto* text = qobject_cast<QTextEdit*>(focus))
             text->copy();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+            plain->copy();
     });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { followFocusForCopy(now); });
@@ -227,6 +246,10 @@ void TMainForm::followFocusForCopy(QWidget* focus)
     } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
         EditCopy1->setEnabled(text->textCursor().hasSelection());
         m_copySelection = connect(text, &QTextEdit::copyAvailable, EditCopy1, &QAction::setEnabled);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        EditCopy1->setEnabled(plain->textCursor().hasSelection());
+        m_copySelection =
+            connect(plain, &QPlainTextEdit::copyAvailable, EditCopy1, &QAction::setEnabled);
     } else {
         EditCopy1->setEnabled(false);
     }
@@ -243,12 +266,9 @@ QMdiSubWindow* TMainForm::addChild(QWidget* content, const QString& caption)
 
 QMdiSubWindow* TMainForm::OpenSearchChild()
 {
-    for (QMdiSubWindow* child : m_area->subWindowList()) {
-        if (child->objectName() == QLatin1String("SearchWindow")) {
-            child->showNormal();
-            m_area->setActiveSubWindow(child);
-            return child;
-        }
+    if (QMdiSubWindow* open = findChildWindow(QStringLiteral("SearchWindow"))) {
+        bringChildForward(open);
+        return open;
     }
     // The panel reads the database while it is created, so it is placed in its window first.
     auto* form = new QMdiSubWindow;
@@ -257,20 +277,34 @@ QMdiSubWindow* TMainForm::OpenSearchChild()
     form->setLayoutDirection(Qt::RightToLeft);
     form->setWindowTitle(QStringLiteral("جستجوی قوانین"));
     m_area->addSubWindow(form);
-    form->resize(733, 569);
-    form->move(m_area->width() - 733 - 50, 1);
-    auto* panel = new TSearchFrameControl(form);
-    form->setWidget(panel);
-    form->show();
+    // Below the panel's own minimum (tiled, or on a small display) the panel scrolls instead
+    // of letting its controls run into each other.
+    auto* scroller = new QScrollArea(form);
+    scroller->setObjectName(QStringLiteral("SearchScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    auto* panel = new TSearchFrameControl(scroller);
+    panel->setMinimumSize(panel->minimumSizeHint().expandedTo(kSearchPanelMinimum));
+    scroller->setWidget(panel);
+    form->setWidget(scroller);
+    showChildInside(form, QSize(733, 569), QPoint(width() - 733 - 50, 1));
+    panel->SearchTerm->setFocus(Qt::OtherFocusReason);
     return form;
+}
+
+QMdiSubWindow* TMainForm::findChildWindow(const QString& name) const
+{
+    for (QMdiSubWindow* child : m_area->subWindowList())
+        if (child->objectName() == name)
+            return child;
+    return nullptr;
 }
 
 QMdiSubWindow* TMainForm::OpenRuleListChild(const QString& statement, const QString& sortColumn)
 {
     auto* list = new TSearchResults;
     QMdiSubWindow* form = addChild(list, QStringLiteral("نمایش مصوبات انتخابی"));
-    form->resize(width() - 100, height() - 100);
-    form->showNormal();
+    showChildInside(form, QSize(width() - 100, height() - 100));
     list->ShowGroupList(statement, sortColumn);
     if (list->ADOQuery1.isOpen())
         form->setWindowTitle(form->windowTitle() + QString::number(list->ADOQuery1.recordCount())
@@ -288,21 +322,16 @@ QMdiSubWindow* TMainForm::OpenPageChild(const QString& address, const QString& c
     auto* pane = new TBrowserControl(form);
     form->setWidget(pane);
     m_area->addSubWindow(form);
-    form->resize(623, 476);
-    form->move(std::max(0, m_area->width() - 623 - 50), form->y());
+    showChildInside(form, QSize(623, 476), QPoint(width() - 623 - 50, 0));
     pane->OpenUrl(address);
-    form->show();
     return form;
 }
 
 QMdiSubWindow* TMainForm::OpenBasketChild()
 {
-    for (QMdiSubWindow* child : m_area->subWindowList()) {
-        if (child->objectName() == QLatin1String("SabadWindow")) {
-            child->showNormal();
-            m_area->setActiveSubWindow(child);
-            return child;
-        }
+    if (QMdiSubWindow* open = findChildWindow(QStringLiteral("SabadWindow"))) {
+        bringChildForward(open);
+        return open;
     }
     auto* form = new QMdiSubWindow;
     form->setObjectName(QStringLiteral("SabadWindow"));
@@ -310,12 +339,10 @@ QMdiSubWindow* TMainForm::OpenBasketChild()
     form->setLayoutDirection(Qt::RightToLeft);
     form->setWindowTitle(QStringLiteral("سبد قوانین"));
     m_area->addSubWindow(form);
-    form->resize(733, 569);
-    form->move(std::max(0, m_area->width() - 733 - 50), 1);
     auto* list = new TListBasket(form);
     form->setWidget(list);
     list->reopen();
-    form->show();
+    showChildInside(form, QSize(733, 569), QPoint(width() - 733 - 50, 1));
     return form;
 }
 
@@ -341,7 +368,7 @@ void TMainForm::N16Click()
 
 void TMainForm::N01Click()
 {
-    OpenPageChild(kLawSite, QStringLiteral("وبگاه Maravel"));
+    OpenPageChild(SoftwareControls().LawSiteAddress(), QStringLiteral("وبگاه Maravel"));
 }
 
 void TMainForm::N4Click()
@@ -434,16 +461,12 @@ void TMainForm::minimizeAll()
 
 void TMainForm::arrangeMinimized()
 {
-    // Minimised children in a row along the bottom of the work area.
-    const QRect area = m_area->viewport()->rect();
-    int x = 0;
-    for (QMdiSubWindow* c : m_area->subWindowList()) {
-        if (!c->isMinimized())
-            continue;
-        const QSize size = c->size();
-        c->move(x, area.height() - size.height());
-        x += size.width();
-    }
+    arrangeMinimizedChildren(m_area);
+}
+
+void TMainForm::cascade()
+{
+    cascadeChildren(m_area);
 }
 
 } // namespace dorvina

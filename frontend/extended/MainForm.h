@@ -51,9 +51,6 @@ public:
     QMdiSubWindow* OpenPageChild(const QString& address, const QString& caption);
     QMdiSubWindow* OpenBasketChild();
 
-    // The maker's on-line law site.
-    static const QString kLawSite;
-
     // Menu handlers.
     void N4Click();
     void N20Click();
@@ -74,6 +71,10 @@ public:
     void tileVertically();
     void minimizeAll();
     void arrangeMinimized();
+    void cascade();
+
+    // The search panel is never laid out smaller than this; its child window scrolls instead.
+    static constexpr QSize kSearchPanelMinimum{640, 500};
 
     QTimer Timer1; // 2000 ms, once: opens the search child after start
 
@@ -88,6 +89,7 @@ private:
     void fillWindowList();
     void followFocusForCopy(QWidget* focus);
     QMdiSubWindow* addChild(QWidget* content, const QString& caption);
+    QMdiSubWindow* findChildWindow(const QString& name) const;
 
     QMdiArea* m_area;
     QMenu* m_windowMenu = nullptr;

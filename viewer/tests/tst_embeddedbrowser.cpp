@@ -416,7 +416,7 @@ private slots:
         QPointer<QPrintPreviewDialog> dialog;
         connect(browser.get(), &TEmbeddedWB::PrintPreviewOpened, this,
                 [&dialog](QPrintPreviewDialog* opened) { dialog = opened; });
-        browser->PrintPreview(false);
+        browser->PrintPreview();
         QVERIFY(dialog && dialog->isVisible());
         writePageSetup(QStringLiteral("&w&bSecond Header"), QString(), QStringLiteral("0.75"),
                        QStringLiteral("0.75"));
