@@ -9,6 +9,8 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -103,6 +105,11 @@ TListBasket::TListBasket(QWidget* parent)
     TntDBMemo1->setReadOnly(true);
     TntDBMemo1->setFrameShape(QFrame::NoFrame);
     TntDBMemo1->setMinimumWidth(300);
+    // The note reads from the right edge, under its caption, whatever its first letter.
+    QTextOption noteLayout = TntDBMemo1->document()->defaultTextOption();
+    noteLayout.setTextDirection(Qt::RightToLeft);
+    noteLayout.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    TntDBMemo1->document()->setDefaultTextOption(noteLayout);
     TntDBMemo1->setFixedHeight(48);
     QPalette memoPalette = TntDBMemo1->palette();
     memoPalette.setBrush(QPalette::Base, TntPanel1->palette().brush(QPalette::Window));

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
@@ -310,6 +311,9 @@ void TEmbeddedWB::PrintPreview()
             });
     // Maximised, with the whole page in view: the preview works out its zoom from the size it
     // has when shown, which before the window is laid out is a few pixels.
+    // The available area first, for a desktop whose window manager does not maximise.
+    if (QScreen* screen = window()->screen())
+        dialog->setGeometry(screen->availableGeometry());
     dialog->showMaximized();
     if (auto* pages = dialog->findChild<QPrintPreviewWidget*>()) {
         pages->setZoomMode(QPrintPreviewWidget::FitInView);

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -219,7 +220,10 @@ bool PagePrinter::print(const QByteArray& pdf, QPrinter* printer, const PageFact
     const int dpi = imageResolution(printer);
     const QMarginsF margins = clampedMargins(printer->pageLayout());
     const int pages = document.pageCount();
+    // One face for Latin, Persian and digits: with a Persian face the digits of "صفحه 1 از 3"
+    // and the spaces beside them come out too narrow to read apart.
     QFont font = painter.font();
+    font.setFamilies({QStringLiteral("DejaVu Sans"), font.family()});
     font.setPointSizeF(9);
     painter.setFont(font);
 
@@ -253,6 +257,34 @@ void PagePrinter::drawLine(QPainter& painter, const QRectF& band, const PageLine
 {
     if (line.isEmpty())
         return;
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Picture) {
+        drawLineText(painter, band, line);
+        return;
+    }
+    // A recording (the print preview's pages) replays each run of one direction on its own,
+    // which moves the spaces at the edges of a Persian run beside a number or a Latin word to
+    // the wrong side. The line is laid out whole into a picture at up to 300 dots per inch.
+    const double dpi = painter.device()->logicalDpiX();
+    const double scale = dpi > 300 ? 300 / dpi : 1.0;
+    QImage image((band.size() * scale).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(dpi * scale / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    {
+        QPainter picture(&image);
+        picture.setRenderHints(painter.renderHints());
+        picture.setFont(painter.font());
+        picture.setPen(painter.pen());
+        drawLineText(picture, QRectF(QPointF(0, 0), QSizeF(image.size())), line);
+    }
+    painter.drawImage(band, image);
+}
+
+void PagePrinter::drawLineText(QPainter& painter, const QRectF& band, const PageLine& line)
+{
     const QFontMetricsF metrics(painter.font(), painter.device());
     const QString texts[3] = {line.left, line.centre, line.right};
     const Qt::Alignment aligns[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};

@@ -89,10 +89,12 @@ public:
     // the printer cannot be painted on. The printer is switched to full-page mode.
     bool print(const QByteArray& pdf, QPrinter* printer, const PageFacts& facts) const;
 
-    // Draws one line into `band`: each piece right to left when its text is.
+    // Draws one line into `band`: each piece laid out in its own direction (right to left
+    // when its text starts so), so mixed Persian and Latin pieces read correctly.
     static void drawLine(QPainter& painter, const QRectF& band, const PageLine& line);
 
 private:
+    static void drawLineText(QPainter& painter, const QRectF& band, const PageLine& line);
     QMarginsF clampedMargins(const QPageLayout& paper) const;
 
     PageDecoration decoration_;

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 using namespace dorvina;
@@ -157,6 +159,32 @@ private slots:
         for (int row : {2, 1, 0}) {
             select(list, row);
             QCOMPARE(list.TntDBMemo1->toPlainText(), list.model()->text(row, "Description"));
+        }
+    }
+
+    // The note starts at the right edge under "توضیحات افزوده", not beside the delete picture,
+    // whether it begins with a Persian or a Latin letter.
+    void note_reads_from_under_its_caption()
+    {
+        addRows({{10, QStringLiteral("ماده ۵ بررسی شود")}, {11, QStringLiteral("see article 5")}});
+        TListBasket list;
+        list.resize(733, 569);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.reopen());
+        for (int row : {0, 1}) {
+            select(list, row);
+            QTextCursor start(list.TntDBMemo1->document());
+            QTextCursor end(list.TntDBMemo1->document());
+            end.movePosition(QTextCursor::End);
+            const int first = list.TntDBMemo1->cursorRect(start).x();
+            const int last = list.TntDBMemo1->cursorRect(end).x();
+            const int width = list.TntDBMemo1->viewport()->width();
+            QVERIFY2(std::max(first, last) > width * 3 / 4,
+                     qPrintable(QStringLiteral("%1 .. %2 of %3").arg(first).arg(last).arg(width)));
+            const QPoint caption = list.TntLabel2->mapTo(&list, list.TntLabel2->rect().topRight());
+            const QPoint note = list.TntDBMemo1->mapTo(&list, list.TntDBMemo1->rect().topRight());
+            QVERIFY(qAbs(caption.x() - note.x()) < 12);
         }
     }
 

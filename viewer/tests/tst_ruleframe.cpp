@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "EmbeddedBrowser.h"
 #include "MessageBoxes.h"
+#include "PagePrinter.h"
 #include "PageProbes.h"
 #include "PageSetup.h"
 #include "QueryTableModel.h"
@@ -464,11 +465,26 @@ private slots:
         QVERIFY(!viewer.TerminologyItem->isVisible());
     }
 
-    // The whole rule: the program's page setup while the preview is made, in landscape; the
-    // user's is back at the timer's tick.
+    void printPreviewOfTheRule_data()
+    {
+        QTest::addColumn<bool>("freshAccount");
+        QTest::addColumn<QString>("userHeader");
+        QTest::newRow("user's page setup") << false << QStringLiteral("USER HEADER");
+        // No page-setup key yet: the browser creates it with its defaults, so the program's
+        // header and footer still go in around the print.
+        QTest::newRow("fresh account") << true << PageDecoration::defaultHeader;
+    }
+
+    // The whole rule: the program's page setup while the preview is made, in landscape, in a
+    // maximised Persian preview window; the user's is back at the timer's tick.
     void printPreviewOfTheRule()
     {
-        writeUserPageSetup();
+        QFETCH(bool, freshAccount);
+        QFETCH(QString, userHeader);
+        if (freshAccount)
+            store->deleteKey(PrintPageSetup::keyPath);
+        else
+            writeUserPageSetup();
         TTShowRuleFrame viewer;
         viewer.resize(733, 569);
         viewer.show();
@@ -485,6 +501,8 @@ private slots:
         QVERIFY(viewer.Timer2.isActive());
         QVERIFY(storedHeader().endsWith(cp1256::fit(kRuleTitle)));
         QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("پیش نمایش چاپ"));
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
 
         QPdfDocument pdf;
         QVERIFY(previewToPdf(dialog, dir.filePath(QStringLiteral("rule.pdf")), pdf));
@@ -493,7 +511,7 @@ private slots:
 
         viewer.Timer2Timer();
         QVERIFY(!viewer.Timer2.isActive());
-        QCOMPARE(storedHeader(), QStringLiteral("USER HEADER"));
+        QCOMPARE(storedHeader(), userHeader);
         QCOMPARE(wait.events.last(), QStringLiteral("hide"));
         dialog->close();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kTimeout);
