@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace dorvina {
@@ -12,6 +13,12 @@ QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& text,
     QMessageBox message(icon, QApplication::applicationName(), text, buttons,
                         QApplication::activeWindow());
     message.setLayoutDirection(Qt::RightToLeft);
+    // The style's button pictures sit on the Persian captions once the buttons are laid out
+    // right to left; the captions alone say enough.
+    for (QAbstractButton* button : message.buttons()) {
+        button->setIcon(QIcon());
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 40);
+    }
     return QMessageBox::StandardButton(message.exec());
 }
 

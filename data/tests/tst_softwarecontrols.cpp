@@ -52,6 +52,30 @@ class TestSoftwareControls : public QObject
 {
     Q_OBJECT
 private slots:
+    void law_site_address_data()
+    {
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("from Config") << "UPDATE Config SET LawSite='https://laws.test/fa/'"
+                                     << "https://laws.test/fa/";
+        QTest::newRow("empty value") << "UPDATE Config SET LawSite=''"
+                                     << TSoftwareControls::kBuiltInLawSite;
+        // A database written before the column existed.
+        QTest::newRow("no such column")
+            << "DROP TABLE Config; CREATE TABLE Config (Id INTEGER PRIMARY KEY, AppVersion TEXT);"
+               "INSERT INTO Config VALUES (1, '1387.1')"
+            << TSoftwareControls::kBuiltInLawSite;
+    }
+    void law_site_address()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QString, address);
+        Module m;
+        m.controls.ADOConnection1.executeNative(prepare);
+        QCOMPARE(m.controls.LawSiteAddress(), address);
+        QVERIFY(m.messages.errors.isEmpty());
+    }
+
     void connection_string_names_the_file_and_password()
     {
         const ConnectionString cs(TSoftwareControls::ProgramConnectionString());

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +128,12 @@ private slots:
         panel->SearchNow->click();
         QCOMPARE(int(main.workArea()->subWindowList().size()), before + 1);
         verifyInside(main, main.workArea()->subWindowList().last());
+
+        // Tiled one above the other, the search panel keeps its size and its window scrolls.
+        main.tileHorizontally();
+        QVERIFY(search->height() < TMainForm::kSearchPanelMinimum.height());
+        QVERIFY(panel->height() >= TMainForm::kSearchPanelMinimum.height());
+        QTRY_VERIFY(search->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
 
         // Cascade keeps every child whole inside the area, with the title bars stepping.
         main.cascade();

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -129,22 +130,44 @@ private slots:
         QCOMPARE(main.workArea()->subWindowList().size(), 1);
     }
 
+    void copy_is_enabled_only_while_the_focused_text_has_a_selection_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("line") << "line";
+        // The basket's note box.
+        QTest::newRow("plain text box") << "plain";
+    }
     void copy_is_enabled_only_while_the_focused_text_has_a_selection()
     {
+        QFETCH(QString, kind);
         TMainForm main;
         main.Timer1.stop();
-        auto* edit = new QLineEdit(QStringLiteral("ماده یک"));
+        QWidget* edit = nullptr;
+        std::function<void()> selectAll, deselect;
+        if (kind == "line") {
+            auto* line = new QLineEdit(QStringLiteral("ماده یک"));
+            selectAll = [line] { line->selectAll(); };
+            deselect = [line] { line->deselect(); };
+            edit = line;
+        } else {
+            auto* plain = new QPlainTextEdit(QStringLiteral("ماده یک"));
+            plain->setReadOnly(true);
+            selectAll = [plain] { plain->selectAll(); };
+            deselect = [plain] { plain->moveCursor(QTextCursor::End); };
+            edit = plain;
+        }
         main.workArea()->addSubWindow(edit)->show();
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         edit->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
         QVERIFY(!main.EditCopy1->isEnabled());
-        edit->selectAll();
+        selectAll();
         QVERIFY(main.EditCopy1->isEnabled());
+        QApplication::clipboard()->clear();
         main.EditCopy1->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ماده یک"));
-        edit->deselect();
+        deselect();
         QVERIFY(!main.EditCopy1->isEnabled());
     }
 

@@ -219,6 +219,34 @@ private slots:
                  QVariant(QStringLiteral("Local Page")));
     }
 
+    void unreachableAddressShowsOwnPage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("refused connection") << QStringLiteral("http://127.0.0.1:9/laws?a=1&b=<2>");
+        QTest::newRow("missing file") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/x.htm"))
+                                             .toString();
+    }
+
+    // Not the engine's English error page: ours, in Persian, naming the address, with a link
+    // that tries it again.
+    void unreachableAddressShowsOwnPage()
+    {
+        QFETCH(QString, address);
+        browser->Navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(QStringLiteral("document.getElementById('retry') ? 1 : 0"))
+                                     == QVariant(1),
+                                 kTimeout);
+        const QUrl url(address);
+        QCOMPARE(evaluate(QStringLiteral("document.getElementById('retry').href")).toString(),
+                 url.toString(QUrl::FullyEncoded));
+        QCOMPARE(evaluate(QStringLiteral("document.getElementById('address').textContent")),
+                 QVariant(url.toString(QUrl::FullyEncoded)));
+        QCOMPARE(evaluate(QStringLiteral("document.title")),
+                 QVariant(QStringLiteral("صفحه در دسترس نيست")));
+        QCOMPARE(evaluate(QStringLiteral("document.characterSet")),
+                 QVariant(QStringLiteral("windows-1256")));
+    }
+
     void findsThroughJavascriptAddresses_data()
     {
         QTest::addColumn<QString>("address"); // %1: the function
