@@ -44,7 +44,9 @@ void showChildInside(QMdiSubWindow* child, QSize size, std::optional<QPoint> top
         // A new child opens in its own size and state: activating it beside a maximised
         // sibling must not maximise it and hide its title bar.
         area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    child->resize(size);
+    // The size asked for is the window's; a frame that cannot be smaller than that gets room
+    // for its title bar and borders as well, or its bottom would be cut.
+    child->resize(size.expandedTo(child->minimumSizeHint()));
     if (topLeft)
         child->move(*topLeft);
     child->showNormal();

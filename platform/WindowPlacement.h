@@ -22,7 +22,8 @@ QRect fitInside(const QRect& wanted, const QRect& bounds);
 // The visible part of a work area, in its children's coordinates.
 QRect workAreaRect(const QMdiArea* area);
 
-// Shows a child of a work area: `size`, at `topLeft` when given, otherwise where the work area
+// Shows a child of a work area: `size` (or the least that shows all of its frame), at
+// `topLeft` when given, otherwise where the work area
 // places new children; then moved and shrunk into the visible work area. A child whose
 // window was never shown before opens in the normal state even beside a maximised sibling.
 void showChildInside(QMdiSubWindow* child, QSize size, std::optional<QPoint> topLeft = {});

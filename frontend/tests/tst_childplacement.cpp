@@ -113,6 +113,9 @@ private slots:
         QMdiSubWindow* page =
             main.OpenPageChild(QStringLiteral("file://help.htm"), QStringLiteral("راهنما"));
         verifyInside(main, page);
+        // The pane's bottom panel (print preview) is not cut by the window's title bar.
+        QVERIFY2(page->widget()->height() >= page->widget()->minimumHeight(),
+                 qPrintable(QString::number(page->widget()->height())));
         QMdiSubWindow* list = main.OpenRuleListChild(TMainForm::kConstitutionStatement,
                                                      QStringLiteral("rules.Id"));
         verifyInside(main, list);
