@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include <QRegularExpression>
+
 #include "ConnectionString.h"
 #include "JetDialect.h"
 #include "JetLike.h"
@@ -428,6 +430,22 @@ void Query::close()
     m_open = false;
 }
 
+namespace {
+
+// A column selected as "Source.Column" without a name of its own is the field "Column", as the
+// rules database's engine names it; the engine here keeps the qualified text in some
+// statements (those that group, for one). A name given with AS that looks like "a.b" is
+// taken the same way: the engine gives both alike.
+QString fieldNameOf(const QString& name)
+{
+    static const QRegularExpression qualified(
+        QStringLiteral("^\\[?[A-Za-z_][A-Za-z0-9_]*\\]?\\.\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?$"));
+    const QRegularExpressionMatch match = qualified.match(name);
+    return match.hasMatch() ? match.captured(1) : name;
+}
+
+} // namespace
+
 void Query::open()
 {
     close();
@@ -438,7 +456,7 @@ void Query::open()
     std::vector<bool> boolean(static_cast<size_t>(columns));
     QStringList names;
     for (int c = 0; c < columns; ++c) {
-        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+        names << fieldNameOf(QString::fromUtf8(sqlite3_column_name(stmt, c)));
         boolean[size_t(c)] = isBooleanType(sqlite3_column_decltype(stmt, c));
     }
     std::vector<std::vector<Value>> rows;

@@ -222,6 +222,23 @@ private slots:
                  QStringList({"1386", "1370", "1358", "1285"}));
     }
 
+    // A grouped statement names its qualified columns by the column alone, as the reports
+    // read them ("Sal", not "RuleNamesWithYear.Sal"); a name of its own stays.
+    void qualified_columns_are_named_by_the_column()
+    {
+        test::TestDatabase fixture;
+        Connection db;
+        db.setConnectionString(fixture.connectionString());
+        Query q(db);
+        q.setSql(QStringLiteral(
+            "SELECT Count(RuleNamesWithYear.ApprovalDate) AS tedad,RuleNamesWithYear.Sal, "
+            "RuleNamesWithYear.RuleGroup, [Rules].[Title] as [a title] FROM RuleNamesWithYear, Rules "
+            "WHERE Rules.Id=10 GROUP BY RuleNamesWithYear.Sal, RuleNamesWithYear.RuleGroup"));
+        q.open();
+        QCOMPARE(q.fieldNames(), QStringList({"tedad", "Sal", "RuleGroup", "a title"}));
+        QVERIFY(q.fieldIndex("sal") == 1);
+    }
+
     void errors_carry_the_engine_text()
     {
         test::TestDatabase fixture;

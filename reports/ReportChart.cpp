@@ -1,0 +1,204 @@
+#include "ReportChart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStackedBarSeries>
+#include <QStyleOptionGraphicsItem>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dorvina {
+
+const QStringList ReportChart::kPlateLines = {QStringLiteral("Tarvand"),
+                                              QStringLiteral("Kelvast"),
+                                              QStringLiteral("Dorvina")};
+
+namespace {
+
+// The plate under the chart: three right-aligned lines on a rounded gradient.
+class Plate : public QGraphicsItem
+{
+public:
+    explicit Plate(QGraphicsItem* parent) : QGraphicsItem(parent)
+    {
+        m_font = QFont(QStringLiteral("Tahoma"));
+        m_font.setPixelSize(13);
+        const QFontMetrics metrics(m_font);
+        int width = 0;
+        for (const QString& line : ReportChart::kPlateLines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        m_size = QSizeF(width + 16, metrics.lineSpacing() * ReportChart::kPlateLines.size() + 8);
+    }
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), m_size); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        QLinearGradient fill(0, 0, 0, m_size.height());
+        fill.setColorAt(0, QColor(0xF3, 0xEF, 0xE4));
+        fill.setColorAt(1, QColor(0xC9, 0xB9, 0x8F));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0xC9, 0xB9, 0x8F)));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(boundingRect().adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter->setFont(m_font);
+        painter->setPen(Qt::black);
+        const QFontMetrics metrics(m_font);
+        double y = 4;
+        for (const QString& line : ReportChart::kPlateLines) {
+            painter->drawText(QRectF(8, y, m_size.width() - 16, metrics.lineSpacing()),
+                              Qt::AlignRight | Qt::AlignVCenter, line);
+            y += metrics.lineSpacing();
+        }
+    }
+
+private:
+    QFont m_font;
+    QSizeF m_size;
+};
+
+} // namespace
+
+ReportChart::ReportChart()
+{
+    setAnimationOptions(QChart::SeriesAnimations);
+    legend()->setAlignment(Qt::AlignLeft);
+    legend()->setVisible(false);
+    setBackgroundRoundness(0);
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    setTitleFont(titleFont);
+    m_categories = new QBarCategoryAxis(this);
+    m_values = new QValueAxis(this);
+    m_values->setLabelFormat(QStringLiteral("%d"));
+    addAxis(m_categories, Qt::AlignBottom);
+    addAxis(m_values, Qt::AlignRight);
+    m_plate = new Plate(this);
+    m_plate->setZValue(10);
+    connect(this, &QChart::plotAreaChanged, this, &ReportChart::placePlate);
+}
+
+void ReportChart::placePlate()
+{
+    const QRectF area = plotArea();
+    const QRectF plate = m_plate->boundingRect();
+    // Bottom right of the chart, below the axis labels where there is room.
+    const QRectF all = rect();
+    m_plate->setPos(area.right() - plate.width(),
+                    std::min(all.bottom() - plate.height() - 2, area.bottom() + 24));
+}
+
+void ReportChart::showBars(const QList<reports::Bar>& bars, const QString& title)
+{
+    removeAllSeries();
+    m_bars = bars;
+    m_pointsPerPage = std::max(0, m_pointsPerPage);
+    m_page = 0;
+    setTitle(title);
+    legend()->setVisible(true);
+
+    auto* series = new QStackedBarSeries;
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setBarWidth(0.7);
+    const int n = int(bars.size());
+    const QList<QColor> palette = {QColor(0x1E, 0x5A, 0x7A), QColor(0xD4, 0xA0, 0x17),
+                                   QColor(0x8E, 0x3B, 0x46), QColor(0x2E, 0x8B, 0x57),
+                                   QColor(0x6A, 0x4C, 0x93), QColor(0xC0, 0x6C, 0x2B),
+                                   QColor(0x3A, 0x7C, 0xA5), QColor(0x7A, 0x86, 0x2C)};
+    for (int i = 0; i < n; ++i) {
+        // One set per bar, with its value at its own place only: its own colour and name.
+        auto* set = new QBarSet(bars[i].pointLabel);
+        for (int j = 0; j < n; ++j)
+            set->append(j == i ? bars[i].value : 0.0);
+        const QColor colour = palette[i % palette.size()];
+        QLinearGradient shade(0, 0, 0, 1);
+        shade.setCoordinateMode(QGradient::ObjectBoundingMode);
+        shade.setColorAt(0, colour.lighter(150));
+        shade.setColorAt(1, colour.darker(120));
+        set->setBrush(shade);
+        set->setPen(QPen(colour.darker(140)));
+        set->setColor(colour);
+        set->setLabelColor(Qt::black);
+        series->append(set);
+    }
+    addSeries(series);
+    series->attachAxis(m_categories);
+    series->attachAxis(m_values);
+    showPage();
+}
+
+int ReportChart::pageCount() const
+{
+    if (m_pointsPerPage <= 0 || m_bars.isEmpty())
+        return 1;
+    return int((m_bars.size() + m_pointsPerPage - 1) / m_pointsPerPage);
+}
+
+void ReportChart::setPointsPerPage(int points)
+{
+    m_pointsPerPage = std::max(0, points);
+    setPage(m_page);
+}
+
+void ReportChart::setPage(int page)
+{
+    m_page = std::clamp(page, 0, pageCount() - 1);
+    showPage();
+}
+
+void ReportChart::showPage()
+{
+    // The axis shows the page's bars; each set keeps all its values.
+    QStringList labels;
+    double top = 0;
+    int first = 0, last = int(m_bars.size()) - 1;
+    if (m_pointsPerPage > 0) {
+        first = m_page * m_pointsPerPage;
+        last = std::min(last, first + m_pointsPerPage - 1);
+    }
+    for (int i = 0; i < m_bars.size(); ++i) {
+        labels << m_bars[i].axisLabel;
+        if (i >= first && i <= last)
+            top = std::max(top, m_bars[i].value);
+    }
+    m_categories->clear();
+    m_categories->append(labels.isEmpty() ? QStringList() : labels);
+    if (!labels.isEmpty())
+        m_categories->setRange(labels.at(first), labels.at(last));
+    // Room above the tallest bar for its value.
+    m_values->setRange(0, top > 0 ? std::ceil(top * 1.12) : 1);
+    m_values->applyNiceNumbers();
+}
+
+void ReportChart::renderTo(QPainter& painter, const QRectF& target, const QSizeF& layoutSize)
+{
+    const QRectF saved = geometry();
+    const bool animated = animationOptions() != QChart::NoAnimation;
+    setAnimationOptions(QChart::NoAnimation);
+    QGraphicsScene* ownScene = nullptr;
+    if (!scene()) {
+        ownScene = new QGraphicsScene;
+        ownScene->addItem(this);
+    }
+    setGeometry(QRectF(mapToScene(QPointF(0, 0)), layoutSize));
+    scene()->render(&painter, target, mapRectToScene(rect()));
+    if (ownScene) {
+        ownScene->removeItem(this);
+        delete ownScene;
+    } else {
+        setGeometry(saved);
+    }
+    if (animated)
+        setAnimationOptions(QChart::SeriesAnimations);
+}
+
+} // namespace dorvina

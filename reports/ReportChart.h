@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ReportQuery.h"
+
+#include <QChart>
+
+class QBarCategoryAxis;
+class QGraphicsItem;
+class QPainter;
+class QRectF;
+class QValueAxis;
+
+namespace dorvina {
+
+// The chart both the reports screen and the command line draw: one bar per row, each in its
+// own colour (a stack of one bar set per point, so the legend names every point), the value
+// over each bar, a top-to-bottom gradient, values on the right-hand axis, the point labels
+// in the legend on the left and the makers' three-line plate at the bottom right.
+class ReportChart : public QChart
+{
+    Q_OBJECT
+public:
+    ReportChart();
+
+    // Replaces the bars (in order, left to right) and the title.
+    void showBars(const QList<reports::Bar>& bars, const QString& title);
+    const QList<reports::Bar>& bars() const { return m_bars; }
+
+    // Bars per page; 0 shows every bar. The page is kept within the pages there are.
+    void setPointsPerPage(int points);
+    int pointsPerPage() const { return m_pointsPerPage; }
+    int page() const { return m_page; }
+    int pageCount() const;
+    void setPage(int page);
+
+    QBarCategoryAxis* categoryAxis() const { return m_categories; }
+    QValueAxis* valueAxis() const { return m_values; }
+
+    // Lays the chart out at `layoutSize` (in the units its fonts are sized for) and paints it
+    // stretched into `target` of `painter`; no window is needed. The chart's own geometry is
+    // put back afterwards.
+    void renderTo(QPainter& painter, const QRectF& target, const QSizeF& layoutSize);
+
+    static const QStringList kPlateLines; // Tarvand, Kelvast, Dorvina
+
+private:
+    void showPage();
+    void placePlate();
+
+    QList<reports::Bar> m_bars;
+    QBarCategoryAxis* m_categories;
+    QValueAxis* m_values;
+    QGraphicsItem* m_plate = nullptr;
+    int m_pointsPerPage = 0;
+    int m_page = 0;
+};
+
+} // namespace dorvina
