@@ -11,6 +11,12 @@ QIcon programIcon()
     return QIcon(QStringLiteral(":/dorvina/dorvina.svg"));
 }
 
+QIcon commandIcon(const QString& themeName, const QString& ownName)
+{
+    const QIcon own(QStringLiteral(":/dorvina/%1.svg").arg(ownName));
+    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+}
+
 void installProgramLook(QApplication& app)
 {
     QApplication::setWindowIcon(programIcon());

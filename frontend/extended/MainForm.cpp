@@ -4,6 +4,7 @@
 #include "Codec1256.h"
 #include "MessageBoxes.h"
 #include "ProgramLook.h"
+#include "VisualReports.h"
 #include "QuitForm.h"
 #include "SearchFrame.h"
 #include "SearchResults.h"
@@ -109,7 +110,8 @@ const QString TMainForm::kOtherConstitutionsStatement = QStringLiteral(
     "RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id = Rules.RuleGroup "
     "where Rules.RuleGroup=14 and rules.id<>132299 and rules.id<>132295");
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), m_fontDialog(this), m_fontChoice(m_fontDialog)
 {
     setWindowTitle(QStringLiteral("Dorvina - تابستان 1387"));
     setLayoutDirection(Qt::RightToLeft);
@@ -144,6 +146,9 @@ void TMainForm::buildMenus()
 
     QMenu* manage = menuBar()->addMenu(QStringLiteral("مدیریت"));
     manage->setObjectName(QStringLiteral("N12"));
+    action(manage, QStringLiteral("N13"), QStringLiteral("تنظیم قلم متن و چاپ مصوبات"),
+           &TMainForm::N13Click);
+    manage->addSeparator();
     action(manage, QStringLiteral("N15"), QStringLiteral("خروج"), &TMainForm::N15Click);
 
     QMenu* rules = menuBar()->addMenu(QStringLiteral("قوانین و مقررات"));
@@ -159,6 +164,7 @@ void TMainForm::buildMenus()
     rules->addSeparator();
     action(rules, QStringLiteral("N9"), QStringLiteral("جستجو قوانین و مقررات"),
            &TMainForm::N9Click);
+    action(rules, QStringLiteral("N21"), QStringLiteral("گزارشهای آماری"), &TMainForm::N21Click);
     rules->addSeparator();
     action(rules, QStringLiteral("N11"), QStringLiteral("سبد قوانین"), &TMainForm::N11Click);
 
@@ -190,8 +196,9 @@ void TMainForm::buildMenus()
     QToolBar* tools = addToolBar(QStringLiteral("ToolBar2"));
     tools->setObjectName(QStringLiteral("ToolBar2"));
     tools->setMovable(false);
-    EditCopy1 = tools->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+    EditCopy1 = tools->addAction(commandIcon(QStringLiteral("edit-copy"), QStringLiteral("copy")),
                                  QStringLiteral("کپی"));
+    EditCopy1->setStatusTip(QStringLiteral("کپی متن انتخاب شده"));
     EditCopy1->setObjectName(QStringLiteral("EditCopy1"));
     EditCopy1->setShortcut(QKeySequence::Copy);
     EditCopy1->setEnabled(false);
@@ -207,9 +214,10 @@ void TMainForm::buildMenus()
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { followFocusForCopy(now); });
     tools->addSeparator();
-    cascade->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
-    tileH->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
-    tileV->setIcon(style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    // The icon themes name no window arrangements: these are always the program's own.
+    cascade->setIcon(commandIcon(QString(), QStringLiteral("cascade")));
+    tileH->setIcon(commandIcon(QString(), QStringLiteral("tile-horizontal")));
+    tileV->setIcon(commandIcon(QString(), QStringLiteral("tile-vertical")));
     tools->addAction(cascade);
     tools->addAction(tileH);
     tools->addAction(tileV);
@@ -344,6 +352,27 @@ QMdiSubWindow* TMainForm::OpenBasketChild()
     list->reopen();
     showChildInside(form, QSize(733, 569), QPoint(width() - 733 - 50, 1));
     return form;
+}
+
+QMdiSubWindow* TMainForm::OpenReportsChild()
+{
+    auto* form = new QMdiSubWindow;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setLayoutDirection(Qt::RightToLeft);
+    form->setWindowTitle(QStringLiteral("گزارشهای آماری"));
+    m_area->addSubWindow(form);
+    auto* reports = new TReports(form);
+    form->setWidget(reports);
+    // The lists and the first chart are there before the window shows; a failure leaves the
+    // window open with what the frame holds.
+    guarded([reports] { reports->InitReports(); });
+    showChildInside(form, QSize(734, 568));
+    return form;
+}
+
+void TMainForm::N13Click()
+{
+    m_fontChoice.ChooseDisplayFont();
 }
 
 void TMainForm::N6Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FontSettings.h"
+
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
@@ -50,8 +52,13 @@ public:
     QMdiSubWindow* OpenRuleListChild(const QString& statement, const QString& sortColumn);
     QMdiSubWindow* OpenPageChild(const QString& address, const QString& caption);
     QMdiSubWindow* OpenBasketChild();
+    // A new, independent reports child each time, its lists and first chart drawn before it
+    // shows.
+    QMdiSubWindow* OpenReportsChild();
 
     // Menu handlers.
+    void N13Click();
+    void N21Click() { OpenReportsChild(); }
     void N4Click();
     void N20Click();
     void N5Click();
@@ -78,6 +85,9 @@ public:
 
     QTimer Timer1; // 2000 ms, once: opens the search child after start
 
+    // The font choice of N13; tests put their own chooser in.
+    TDisplayFontChoice& fontChoice() { return m_fontChoice; }
+
     // Copies the selection of the focused text control; enabled only while it has a selection.
     QAction* EditCopy1 = nullptr;
 
@@ -97,6 +107,8 @@ private:
     TQuit* m_quit = nullptr;
     TAboutBox* m_about = nullptr;
     bool m_shown = false;
+    DialogFontChooser m_fontDialog;
+    TDisplayFontChoice m_fontChoice;
     QMetaObject::Connection m_copySelection;
 };
 

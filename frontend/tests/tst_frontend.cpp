@@ -9,10 +9,13 @@
 #include "SearchResults.h"
 #include "SoftwareControls.h"
 #include "UserStore.h"
+#include "ReportChart.h"
+#include "VisualReports.h"
 #include "WaitWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -110,6 +113,47 @@ private slots:
         QVERIFY(list->ADOQuery1.sql().endsWith(" order by  rules.Id "));
         QVERIFY(messages.errors.isEmpty());
         QVERIFY(main.windowTitle().startsWith("Dorvina - نسخه "));
+    }
+
+    void every_menu_item_is_there()
+    {
+        TMainForm main;
+        main.Timer1.stop();
+        QStringList names;
+        for (QAction* a : main.findChildren<QAction*>())
+            if (!a->objectName().isEmpty())
+                names << a->objectName();
+        for (const char* name : {"N13", "N15", "N4", "N20", "N5", "N6", "N7", "N9", "N21", "N11",
+                                 "WindowCascadeItem", "WindowTileItem", "WindowTileItem2",
+                                 "WindowMinimizeItem", "WindowArrangeItem", "N2", "N16", "N01",
+                                 "HelpAboutItem", "EditCopy1"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        for (QAction* a : main.findChildren<QAction*>())
+            if (!a->objectName().isEmpty() && !a->isSeparator())
+                QVERIFY2(!a->statusTip().isEmpty(), qPrintable(a->objectName()));
+    }
+
+    // Each choice opens one more chart window, with its lists and the per-term chart.
+    void reports_open_independent_children()
+    {
+        ScriptedMessages messages;
+        TMainForm main;
+        main.Timer1.stop();
+        main.show();
+        QMdiSubWindow* first = main.OpenReportsChild();
+        QMdiSubWindow* second = main.OpenReportsChild();
+        QVERIFY(first != second);
+        QCOMPARE(first->windowTitle(), QString("گزارشهای آماری"));
+        for (QMdiSubWindow* child : {first, second}) {
+            auto* reports = qobject_cast<TReports*>(child->widget());
+            QVERIFY(reports);
+            QCOMPARE(reports->chart->title(), reports::kTermTitle);
+            QVERIFY(reports->TntComboBox1->count() > 0);
+        }
+        auto* a = qobject_cast<TReports*>(first->widget());
+        a->Button1Click();
+        QCOMPARE(qobject_cast<TReports*>(second->widget())->chart->title(), reports::kTermTitle);
+        QVERIFY(messages.errors.isEmpty());
     }
 
     void search_child_opens_once_after_two_seconds()
