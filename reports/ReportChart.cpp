@@ -82,17 +82,19 @@ ReportChart::ReportChart()
     addAxis(m_values, Qt::AlignRight);
     m_plate = new Plate(this);
     m_plate->setZValue(10);
+    // The plate has the strip under the axis to itself.
+    QMargins room = margins();
+    room.setBottom(int(m_plate->boundingRect().height()) + 6);
+    setMargins(room);
     connect(this, &QChart::plotAreaChanged, this, &ReportChart::placePlate);
+    connect(this, &QGraphicsWidget::geometryChanged, this, &ReportChart::placePlate);
 }
 
 void ReportChart::placePlate()
 {
-    const QRectF area = plotArea();
     const QRectF plate = m_plate->boundingRect();
-    // Bottom right of the chart, below the axis labels where there is room.
     const QRectF all = rect();
-    m_plate->setPos(area.right() - plate.width(),
-                    std::min(all.bottom() - plate.height() - 2, area.bottom() + 24));
+    m_plate->setPos(all.right() - plate.width() - 8, all.bottom() - plate.height() - 3);
 }
 
 void ReportChart::showBars(const QList<reports::Bar>& bars, const QString& title)

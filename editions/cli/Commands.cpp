@@ -27,7 +27,10 @@ const char kUsage[] =
     "  dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n"
     "  dorvina show [--db PATH] ID [--html]\n"
     "  dorvina basket [--db PATH] list | add ID NOTE | remove BASKETID\n"
-    "  dorvina glossary [--db PATH] [TEXT]\n";
+    "  dorvina glossary [--db PATH] [TEXT]\n"
+    "  dorvina report terms [--db PATH] [--png FILE] [--svg FILE]\n"
+    "  dorvina report years [--db PATH] [--group N] [--from YEAR] [--to YEAR] [--keyword TEXT]\n"
+    "                       [--ascending] [--png FILE] [--svg FILE]\n";
 
 struct Io
 {
@@ -221,6 +224,8 @@ int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* er
             return basketCommand(args, io.out, io.err);
         if (command == QLatin1String("glossary"))
             return glossaryCommand(args, io.out, io.err);
+        if (command == QLatin1String("report"))
+            return reportCommand(args, io.out, io.err);
         if (command == QLatin1String("--help") || command == QLatin1String("help")) {
             io.print(io.out, QString::fromLatin1(kUsage));
             return Ok;
