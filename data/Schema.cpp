@@ -112,11 +112,13 @@ CREATE VIEW RulesWithMozoee AS
   INNER JOIN Rules ON Rules.Id = Mozoee.RuleId
   INNER JOIN RuleGroups ON RuleGroups.Id = Rules.RuleGroup;
 
--- Title rides along so that a filter on the rule's title can be put on this source.
+-- Title rides along so that a filter on the rule's title can be put on this source. The
+-- engine would scan the whole table (bodies included) to group by the year; the index holds
+-- every column the view reads.
 CREATE VIEW RuleNamesWithYear AS
   SELECT Rules.ApprovalDate AS ApprovalDate, substr(Rules.ApprovalDate, 1, 4) AS Sal,
          Rules.RuleGroup AS RuleGroup, Rules.Title AS Title
-  FROM Rules;
+  FROM Rules INDEXED BY Rules_Group_Date;
 
 -- Laws of the parliament (group 2) approved within each term, in term order.
 CREATE VIEW RulesReport AS

@@ -82,9 +82,9 @@ ReportChart::ReportChart()
     addAxis(m_values, Qt::AlignRight);
     m_plate = new Plate(this);
     m_plate->setZValue(10);
-    // The plate has the strip under the axis to itself.
+    // The plate has the strip right of the value axis to itself.
     QMargins room = margins();
-    room.setBottom(int(m_plate->boundingRect().height()) + 6);
+    room.setRight(int(m_plate->boundingRect().width()) + 8);
     setMargins(room);
     connect(this, &QChart::plotAreaChanged, this, &ReportChart::placePlate);
     connect(this, &QGraphicsWidget::geometryChanged, this, &ReportChart::placePlate);
@@ -94,7 +94,7 @@ void ReportChart::placePlate()
 {
     const QRectF plate = m_plate->boundingRect();
     const QRectF all = rect();
-    m_plate->setPos(all.right() - plate.width() - 8, all.bottom() - plate.height() - 3);
+    m_plate->setPos(all.right() - plate.width() - 4, all.bottom() - plate.height() - 4);
 }
 
 void ReportChart::showBars(const QList<reports::Bar>& bars, const QString& title)

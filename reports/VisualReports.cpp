@@ -2,6 +2,7 @@
 
 #include "Codec1256.h"
 #include "MessageBoxes.h"
+#include "ProgramLook.h"
 #include "ReportChart.h"
 #include "SoftwareControls.h"
 
@@ -129,12 +130,12 @@ void TReports::buildCriteria()
 
 void TReports::buildBottomBar()
 {
-    auto picture = [this](const QString& caption, const char* theme, QStyle::StandardPixmap own,
+    auto picture = [this](const QString& caption, const char* theme, const QIcon& own,
                           void (TReports::*handler)()) {
         auto* b = new QToolButton(this);
         b->setText(caption);
         b->setToolTip(caption);
-        b->setIcon(QIcon::fromTheme(QLatin1String(theme), style()->standardIcon(own)));
+        b->setIcon(QIcon::fromTheme(QLatin1String(theme), own));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
@@ -142,19 +143,19 @@ void TReports::buildBottomBar()
         connect(b, &QToolButton::clicked, this, [this, handler] { guarded([=, this] { (this->*handler)(); }); });
         return b;
     };
-    Image3 = picture(QStringLiteral("چاپ"), "document-print", QStyle::SP_DialogSaveButton,
+    Image3 = picture(QStringLiteral("چاپ"), "document-print", commandIcon({}, "print"),
                      &TReports::Image3Click);
-    Zoomin = picture(QStringLiteral("بزرگنمایی"), "zoom-in", QStyle::SP_ArrowUp,
+    Zoomin = picture(QStringLiteral("بزرگنمایی"), "zoom-in", commandIcon({}, "zoom-in"),
                      &TReports::ZoominClick);
-    ZoomOut = picture(QStringLiteral("کوچک نمایی"), "zoom-out", QStyle::SP_ArrowDown,
+    ZoomOut = picture(QStringLiteral("کوچک نمایی"), "zoom-out", commandIcon({}, "zoom-out"),
                       &TReports::ZoomOutClick);
     ZoomOut->setEnabled(false);
-    PrvPage = picture(QStringLiteral("صفحه قبل"), "go-previous", QStyle::SP_ArrowBack,
-                      &TReports::PrvPageClick);
-    NxtPage = picture(QStringLiteral("صفحه بعد"), "go-next", QStyle::SP_ArrowForward,
-                      &TReports::NxtPageClick);
+    PrvPage = picture(QStringLiteral("صفحه قبل"), "go-previous",
+                      style()->standardIcon(QStyle::SP_ArrowBack), &TReports::PrvPageClick);
+    NxtPage = picture(QStringLiteral("صفحه بعد"), "go-next",
+                      style()->standardIcon(QStyle::SP_ArrowForward), &TReports::NxtPageClick);
     SaveImage = picture(QStringLiteral("ذخیره نمودار"), "document-save-as",
-                        QStyle::SP_DialogSaveButton, &TReports::SaveChartClick);
+                        commandIcon({}, "save-chart"), &TReports::SaveChartClick);
     Image3->setObjectName(QStringLiteral("Image3"));
     Zoomin->setObjectName(QStringLiteral("Zoomin"));
     ZoomOut->setObjectName(QStringLiteral("ZoomOut"));
