@@ -4,12 +4,9 @@
 //
 //   dorvina_bench_grid [--db PATH] [--runs K]
 
-#include "MakeDb.h"
-#include "MessageBoxes.h"
+#include "BenchSetup.h"
 #include "SearchFrame.h"
 #include "SearchResults.h"
-#include "SoftwareControls.h"
-#include "UserStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,29 +42,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString path = "bench-data/Db-120000.mdb";
-    int runs = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--db")
-            path = args[i + 1];
-        else if (args[i] == "--runs")
-            runs = std::max(1, args[i + 1].toInt());
-    }
-    ScriptedMessages messages;
-    QTemporaryDir storeDir;
-    UserStore store(storeDir.filePath("registry.json"));
-    TSoftwareControls controls(&store);
-    installSoftwareControls(&controls);
+    const bench::BenchOptions options = bench::benchOptions(app.arguments(), 3);
+    const int runs = options.runs;
     try {
-        if (!QFileInfo::exists(path)) {
-            std::printf("building %s...\n", qPrintable(path));
-            demo::CorpusOptions options;
-            options.rules = 120000;
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            demo::makeDatabase(path, options, false);
-        }
-        controls.ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+        bench::ensureLargeCorpus(options.db);
+        bench::BenchModule module(options.db);
         TSearchFrameControl panel;
         panel.show();
         std::vector<double> times;
@@ -87,8 +66,8 @@ int main(int argc, char** argv)
             gridBytes = results->ADOQuery1.memoryUsage();
             rssGrowth = residentBytes() - before;
         }
-        if (!messages.errors.isEmpty())
-            throw DbError(messages.errors.join('\n'));
+        if (!module.messages.errors.isEmpty())
+            throw DbError(module.messages.errors.join('\n'));
         std::sort(times.begin(), times.end());
         std::printf("broad search (group 2, whole date range): median %.0f ms over %d runs, "
                     "%lld rows\n",

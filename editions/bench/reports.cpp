@@ -4,11 +4,8 @@
 //
 //   dorvina_bench_reports [--db PATH] [--runs K]
 
-#include "MakeDb.h"
-#include "MessageBoxes.h"
+#include "BenchSetup.h"
 #include "ReportChart.h"
-#include "SoftwareControls.h"
-#include "UserStore.h"
 #include "VisualReports.h"
 
 #include <QApplication>
@@ -52,29 +49,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString path = "bench-data/Db-120000.mdb";
-    int runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--db")
-            path = args[i + 1];
-        else if (args[i] == "--runs")
-            runs = std::max(1, args[i + 1].toInt());
-    }
-    ScriptedMessages messages;
-    QTemporaryDir storeDir;
-    UserStore store(storeDir.filePath("registry.json"));
-    TSoftwareControls controls(&store);
-    installSoftwareControls(&controls);
+    const bench::BenchOptions options = bench::benchOptions(app.arguments(), 5);
+    const int runs = options.runs;
     try {
-        if (!QFileInfo::exists(path)) {
-            std::printf("building %s...\n", qPrintable(path));
-            demo::CorpusOptions options;
-            options.rules = 120000;
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            demo::makeDatabase(path, options, false);
-        }
-        controls.ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+        bench::ensureLargeCorpus(options.db);
+        bench::BenchModule module(options.db);
         TReports frame;
         frame.resize(734, 568);
         frame.show();
@@ -98,12 +77,11 @@ int main(int argc, char** argv)
                     median(years), (long long)yearBars);
         std::printf("  the same with the keyword \"budget\":        %.1f ms (%lld bars)\n",
                     median(keyword), (long long)keywordBars);
-        if (!messages.errors.isEmpty())
-            std::printf("errors: %s\n", qPrintable(messages.errors.join(u'\n')));
+        if (!module.messages.errors.isEmpty())
+            std::printf("errors: %s\n", qPrintable(module.messages.errors.join(u'\n')));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    installSoftwareControls(nullptr);
     return 0;
 }

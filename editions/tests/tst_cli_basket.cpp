@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "Commands.h"
 
 #include <cstdio>
@@ -9,34 +10,8 @@ using namespace dorvina;
 
 namespace {
 
-struct Result
-{
-    int status;
-    QString out;
-    QString err;
-};
-
-QString readAll(std::FILE* f)
-{
-    std::rewind(f);
-    QByteArray bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(f);
-    return QString::fromUtf8(bytes);
-}
-
-Result dorvinaCli(const QStringList& args)
-{
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = cli::run(args, in, out, err);
-    std::fclose(in);
-    return {status, readAll(out), readAll(err)};
-}
+using Result = test::CliResult;
+using test::dorvinaCli;
 
 // Output lines without the header line.
 QStringList rowsOf(const Result& r)
