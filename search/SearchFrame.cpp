@@ -153,7 +153,7 @@ TSearchFrameControl::TSearchFrameControl(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &TSearchFrameControl::Timer1Timer);
     Timer1.start();
 
-    guarded([&] {
+    m_readAtCreation = runGuarded([&] {
         CheckListItems items(RuleGroupsCheckListBox);
         SoftwareControls().LoadRuleGroupTitles(items, "GroupTitle");
         if (QListWidgetItem* second = RuleGroupsCheckListBox->item(1)) {
@@ -164,7 +164,9 @@ TSearchFrameControl::TSearchFrameControl(QWidget* parent)
     // Only the user's changes of check marks from here on.
     connect(RuleGroupsCheckListBox, &QListWidget::itemChanged, this,
             &TSearchFrameControl::RuleGroupsCheckListBoxClickCheck);
-    guarded([&] { InitDateRange(); });
+    // A database that could not give the groups gives no dates either: one error box is enough.
+    if (m_readAtCreation)
+        m_readAtCreation = runGuarded([&] { InitDateRange(); });
 }
 
 TSearchFrameControl::~TSearchFrameControl()

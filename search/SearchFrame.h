@@ -69,6 +69,10 @@ public:
     explicit TSearchFrameControl(QWidget* parent = nullptr);
     ~TSearchFrameControl() override;
 
+    // False when the panel could not read the groups and dates while it was created (the
+    // failure has been shown).
+    bool readAtCreation() const { return m_readAtCreation; }
+
     // ---- Controls ----
     QTabWidget* SearchTabPage;
     QWidget* AllSearch;    // page 1, "جستجوی مصوبات"
@@ -172,6 +176,7 @@ private:
     QList<QPointer<QMdiSubWindow>> m_childWindows;
     QPointer<QMdiSubWindow> m_terminologyWindow;
     bool m_focusedOnce = false;
+    bool m_readAtCreation = false;
     QPointer<TSearchHistoryForm> m_ownHistoryForm;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Browser.h"
 #include "Codec1256.h"
+#include "FixedLists.h"
 #include "MessageBoxes.h"
 #include "ProgramLook.h"
 #include "VisualReports.h"
@@ -95,20 +96,6 @@ void TAboutBox::FormShow()
 }
 
 // ---- Main window ----------------------------------------------------------------------------
-
-const QString TMainForm::kConstitutionStatement = QStringLiteral(
-    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,  "
-    "Rules.ApprovalDate,RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id "
-    "= Rules.RuleGroup where Rules.RuleGroup=1 and rules.id<>132299 and rules.id<>132295 and "
-    "rules.id<>132239");
-const QString TMainForm::kInternalRegulationsStatement = QStringLiteral(
-    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,Rules.ApprovalDate,"
-    "RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id = Rules.RuleGroup "
-    "where Rules.RuleGroup=13 ");
-const QString TMainForm::kOtherConstitutionsStatement = QStringLiteral(
-    "select  Rules.RuleGroup, Rules.Id,Rules.Title,Rules.Mansokh,Rules.ApprovalDate,"
-    "RuleGroups.GroupTitle from  RuleGroups INNER JOIN Rules ON RuleGroups.Id = Rules.RuleGroup "
-    "where Rules.RuleGroup=14 and rules.id<>132299 and rules.id<>132295");
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), m_fontDialog(this), m_fontChoice(m_fontDialog)
@@ -402,17 +389,17 @@ void TMainForm::N01Click()
 
 void TMainForm::N4Click()
 {
-    OpenRuleListChild(kConstitutionStatement, QStringLiteral("rules.Id"));
+    OpenRuleListChild(kConstitutionStatement, fixedlists::kConstitutionOrderExtended);
 }
 
 void TMainForm::N20Click()
 {
-    OpenRuleListChild(kInternalRegulationsStatement, QStringLiteral("approvaldate"));
+    OpenRuleListChild(kInternalRegulationsStatement, fixedlists::kDateOrder);
 }
 
 void TMainForm::N5Click()
 {
-    OpenRuleListChild(kOtherConstitutionsStatement, QStringLiteral("approvaldate"));
+    OpenRuleListChild(kOtherConstitutionsStatement, fixedlists::kDateOrder);
 }
 
 void TMainForm::N15Click()

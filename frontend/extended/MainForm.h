@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedLists.h"
 #include "FontSettings.h"
 
 #include <QDialog>
@@ -44,9 +45,10 @@ public:
     void setQuitWindow(TQuit* quit) { m_quit = quit; }
     void setAboutBox(TAboutBox* about) { m_about = about; }
 
-    // The statements of the three fixed rule lists, with their sort columns.
-    static const QString kConstitutionStatement, kInternalRegulationsStatement,
-        kOtherConstitutionsStatement;
+    // The statements of the three fixed rule lists.
+    static inline const QString& kConstitutionStatement = fixedlists::kConstitutionExtended;
+    static inline const QString& kInternalRegulationsStatement = fixedlists::kInternalRegulations;
+    static inline const QString& kOtherConstitutionsStatement = fixedlists::kOtherConstitutions;
 
     QMdiSubWindow* OpenSearchChild();
     QMdiSubWindow* OpenRuleListChild(const QString& statement, const QString& sortColumn);
