@@ -325,6 +325,17 @@ void TSearchResults::RunResultsQuery()
     SoftwareControls().HideWaitWindow(this);
 }
 
+void TSearchResults::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // A larger display font must not cut the dates short.
+    const int needed = TntDBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 12;
+    TntDBGrid1->setColumnWidth(dateColumn, std::max(dateWidth, needed));
+    updateTitleWidth();
+}
+
 void TSearchResults::updateTitleWidth()
 {
     const int date =

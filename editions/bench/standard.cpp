@@ -1,0 +1,105 @@
+// Start-up of DorvinaStandard: from nothing to the main page painted with every window created
+// (as the edition requires), on the demo corpus (5,000 rules) and on the large corpus, and the
+// resident memory then. Runs without a display (offscreen). Not a test: it prints figures.
+//
+//   dorvina_bench_standard [--db PATH] [--runs K]
+
+#include "BenchSetup.h"
+#include "EmbeddedBrowser.h"
+#include "Fonts.h"
+#include "StandardEdition.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <vector>
+
+using namespace dorvina;
+
+namespace {
+
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+double createdMs = 0; // of the last run: every window created, the main window shown
+
+// Milliseconds to a started edition with its welcome page loaded and painted; the resident
+// memory then.
+std::pair<double, qint64> startOnce(const QString& folder)
+{
+    QDir::setCurrent(folder);
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<StandardEdition> edition = startStandardEdition();
+    if (!edition)
+        return {-1, 0};
+    createdMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!QTest::qWaitFor([&] { return edition->Welcome->EmbeddedWB1->isLoaded(); }, 30000))
+        return {-1, 0};
+    edition->Welcome->repaint();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return {ms, residentBytes()};
+}
+
+void report(const char* name, const QString& folder, int runs)
+{
+    std::vector<double> times;
+    qint64 rss = 0;
+    for (int r = 0; r < runs; ++r) {
+        const auto [ms, bytes] = startOnce(folder);
+        times.push_back(ms);
+        rss = bytes;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("  %s: median %.0f ms (min %.0f, max %.0f), resident %.0f MB; the windows "
+                "alone (last run) %.0f ms\n",
+                name, times[times.size() / 2], times.front(), times.back(), double(rss) / 1e6,
+                createdMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    usePageFontAliases();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    installPersianFonts();
+    const bench::BenchOptions options = bench::benchOptions(app.arguments(), 5);
+    const QString large = QFileInfo(options.db).absoluteFilePath();
+    try {
+        bench::ensureLargeCorpus(large);
+        ScriptedMessages messages;
+        QTemporaryDir store, demoFolder, largeFolder;
+        UserStore userStore(store.filePath(QStringLiteral("registry.json")));
+        installCurrentUserStore(&userStore);
+        demo::CorpusOptions demoOptions;
+        demoOptions.rules = 5000;
+        demo::makeDatabase(demoFolder.filePath(QStringLiteral("Db.mdb")), demoOptions, false);
+        QFile::link(large, largeFolder.filePath(QStringLiteral("Db.mdb")));
+        std::printf("DorvinaStandard start-up to the main page painted (%d runs)\n", options.runs);
+        report("demo corpus, 5,000 rules", demoFolder.path(), options.runs);
+        report("large corpus, 120,000 rules", largeFolder.path(), options.runs);
+        if (!messages.errors.isEmpty())
+            std::printf("errors: %s\n", qPrintable(messages.errors.join(u'\n')));
+        installCurrentUserStore(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
