@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "IndexedSearch.h"
+
 #include <QRegularExpression>
 
 #include "ConnectionString.h"
@@ -201,6 +203,16 @@ bool Field::asBoolean() const
 
 Connection::Connection() = default;
 
+QStringList Connection::explain(const QString& statement)
+{
+    handle();
+    QStringList lines;
+    const std::string sql = jet::translate(statement).toUtf8().toStdString();
+    if (m_accelerator)
+        m_accelerator->rewrite(sql, &lines);
+    return lines;
+}
+
 Connection::~Connection()
 {
     close();
@@ -214,6 +226,7 @@ void Connection::setConnectionString(const QString& connectionString)
 
 void Connection::close()
 {
+    m_accelerator.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -283,6 +296,7 @@ void Connection::open()
             throw DbError(
                 QStringLiteral("Cannot open database '%1': %2.").arg(path, engineMessage(db)));
         registerFunctions(db);
+        m_accelerator = std::make_unique<SearchAccelerator>(db);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
@@ -326,20 +340,44 @@ sqlite3* Connection::handle()
 
 namespace {
 
-// Prepares one translated statement; the rest of the text may only be blank.
-sqlite3_stmt* prepare(sqlite3* db, const QString& statement)
+// Prepares SQLite text; the rest of the text may only be blank. Null with the engine's message
+// in `error` when it cannot be prepared.
+sqlite3_stmt* prepareNative(sqlite3* db, const QByteArray& sql, QString& error)
 {
-    const QByteArray sql = jet::translate(statement).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK)
-        throw DbError(engineMessage(db));
-    if (!stmt)
-        throw DbError(QStringLiteral("The statement is empty."));
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail) != SQLITE_OK) {
+        error = engineMessage(db);
+        return nullptr;
+    }
+    if (!stmt) {
+        error = QStringLiteral("The statement is empty.");
+        return nullptr;
+    }
     if (tail && QByteArray(tail).trimmed().size() > 0) {
         sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("Characters found after end of SQL statement."));
+        error = QStringLiteral("Characters found after end of SQL statement.");
+        return nullptr;
     }
+    return stmt;
+}
+
+// Prepares one statement of the rules database's dialect, with what the search index decides
+// put in where it can; the statement as written when that does not prepare.
+sqlite3_stmt* prepare(Connection& connection, const QString& statement)
+{
+    sqlite3* db = connection.handle();
+    const QByteArray sql = jet::translate(statement).toUtf8();
+    QString error;
+    if (SearchAccelerator* accelerator = connection.accelerator()) {
+        const std::string fast = accelerator->rewrite(sql.toStdString());
+        if (fast != sql.toStdString())
+            if (sqlite3_stmt* stmt = prepareNative(db, QByteArray::fromStdString(fast), error))
+                return stmt;
+    }
+    sqlite3_stmt* stmt = prepareNative(db, sql, error);
+    if (!stmt)
+        throw DbError(error);
     return stmt;
 }
 
@@ -354,7 +392,7 @@ struct StatementGuard
 void Connection::execute(const QString& statement)
 {
     sqlite3* db = handle();
-    StatementGuard guard{prepare(db, statement)};
+    StatementGuard guard{prepare(*this, statement)};
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
     }
@@ -450,7 +488,7 @@ void Query::open()
 {
     close();
     sqlite3* db = m_connection.handle();
-    StatementGuard guard{prepare(db, sql())};
+    StatementGuard guard{prepare(m_connection, sql())};
     sqlite3_stmt* stmt = guard.stmt;
     const int columns = sqlite3_column_count(stmt);
     std::vector<bool> boolean(static_cast<size_t>(columns));

@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 // static cursor. Statements are given in the rules database's dialect (see JetDialect.h).
 namespace dorvina {
 
+class SearchAccelerator;
+
 // One stored value. Text is kept as Unicode; yes/no columns are read back as "True"/"False".
 struct Value
 {
@@ -69,6 +71,12 @@ public:
     void execute(const QString& statement);
     // Runs statements in SQLite's own dialect (schema work of the database builder).
     void executeNative(const QString& statements);
+
+    // The search accelerator of the open connection (null while closed).
+    SearchAccelerator* accelerator() const { return m_accelerator.get(); }
+    // One line per LIKE predicate on a title or body of the statement: the path it takes (the
+    // search index or the scan) and what the index found. Runs nothing else.
+    QStringList explain(const QString& statement);
     qint64 lastInsertId();
 
     // The file's encryption, for the builder of new files.
@@ -79,6 +87,7 @@ public:
 private:
     QString m_connectionString;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<SearchAccelerator> m_accelerator;
 };
 
 // A prepared statement in SQLite's own dialect with values bound by position (from 1), for

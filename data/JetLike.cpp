@@ -162,6 +162,25 @@ LikePattern::LikePattern(std::string_view p)
     }
 }
 
+bool LikePattern::isInfixWithin(std::u32string_view separators) const
+{
+    const size_t m = m_elements.size();
+    if (m < 3 || m_elements.front().kind != Element::AnyRun
+        || m_elements.back().kind != Element::AnyRun)
+        return false;
+    for (size_t i = 1; i + 1 < m; ++i) {
+        const Element& e = m_elements[i];
+        if (e.kind == Element::AnyRun || e.kind == Element::AnyOne)
+            return false;
+        if (e.kind == Element::Class && e.negated)
+            return false;
+        for (const char32_t sep : separators)
+            if (e.matches(foldLatin(sep)))
+                return false;
+    }
+    return true;
+}
+
 size_t LikePattern::find(std::string_view s, const std::string& needle, size_t from)
 {
     if (from > s.size())

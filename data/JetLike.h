@@ -19,6 +19,13 @@ public:
 
     bool matches(std::string_view utf8Text) const;
 
+    // True for a pattern "%X%" whose X is one or more literals and (not negated) classes none
+    // of which can match a character of `separators`. A text then matches exactly when one of
+    // its runs between separators matches.
+    bool isInfixWithin(std::u32string_view separators) const;
+    // UTF-8 bytes every matching text holds (empty when the pattern has no such run).
+    const std::string& requiredBytes() const { return m_required; }
+
 private:
     struct Element
     {

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Schema.h"
+#include "TextIndex.h"
 #include "SoftwareControls.h"
 
 #include <QDir>
@@ -146,6 +147,8 @@ void makeDatabase(const QString& path, const CorpusOptions& options, bool force)
                     "Footer) VALUES (1, 'Tahoma', 12, 0, 0, '', '');"
                     "COMMIT; ANALYZE;")
                     .arg(TSoftwareControls::kBuiltInLawSite));
+            // Searches of the bodies read the word index, built with the file.
+            textindex::build(db);
         }
         if (QFileInfo::exists(target) && !QFile::remove(target))
             throw DbError(QStringLiteral("Cannot replace '%1'.").arg(target));

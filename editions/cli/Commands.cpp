@@ -2,6 +2,7 @@
 
 #include "Codec1256.h"
 #include "Database.h"
+#include "TextIndex.h"
 #include "MakeDb.h"
 #include "MoreCommands.h"
 #include "Normalize.h"
@@ -19,7 +20,8 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  dorvina makedb [--rules N] [--seed S] [--out PATH] [--force]\n"
-    "  dorvina sql [--db PATH] STATEMENT\n"
+    "  dorvina sql [--db PATH] [--explain] STATEMENT\n"
+    "  dorvina index [--db PATH] [--drop]\n"
     "  dorvina normalize fold|basic|similar [TEXT]\n"
     "  dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]... [--place 0|1|2]\n"
     "                 [--exact] [--no-similar] [--group N]... [--from Y/M/D] [--to Y/M/D]\n"
@@ -106,10 +108,17 @@ int sql(QStringList args, const Io& io)
     bool hasDb = false;
     if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
         return refuse(io, QStringLiteral("--db lacks its value"));
+    const bool explain = args.removeAll(QStringLiteral("--explain")) > 0;
     if (args.size() != 1)
         return refuse(io, QStringLiteral("sql takes one statement"));
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    if (explain) {
+        const QStringList lines = connection.explain(args.first());
+        io.print(io.out, lines.isEmpty() ? QStringLiteral("no LIKE on a title or body\n")
+                                         : lines.join(u'\n') + u'\n');
+        return Ok;
+    }
     Query query(connection);
     query.setSql(args.first());
     query.open();
@@ -130,6 +139,33 @@ int sql(QStringList args, const Io& io)
         }
     }
     io.print(io.out, text);
+    return Ok;
+}
+
+// Builds (or with --drop removes) the search index of a database made elsewhere.
+int indexCommand(QStringList args, const Io& io)
+{
+    QString db = QStringLiteral("Db.mdb");
+    bool hasDb = false;
+    if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
+        return refuse(io, QStringLiteral("--db lacks its value"));
+    const bool dropIt = args.removeAll(QStringLiteral("--drop")) > 0;
+    if (!args.isEmpty())
+        return refuse(io, QStringLiteral("unknown argument '%1'").arg(args.first()));
+    Connection connection;
+    connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    if (dropIt) {
+        textindex::drop(connection);
+        io.print(io.out, QStringLiteral("removed the search index of %1\n").arg(db));
+        return Ok;
+    }
+    const textindex::BuildReport r = textindex::build(connection);
+    io.print(io.out, QStringLiteral("indexed %1 rules: %2 words, %3 postings, %4 MB in %5 s\n")
+                         .arg(r.rules)
+                         .arg(r.words)
+                         .arg(r.postings)
+                         .arg(double(r.bytes) / 1e6, 0, 'f', 1)
+                         .arg(r.seconds, 0, 'f', 1));
     return Ok;
 }
 
@@ -212,6 +248,8 @@ int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* er
             return makedb(args, io);
         if (command == QLatin1String("sql"))
             return sql(args, io);
+        if (command == QLatin1String("index"))
+            return indexCommand(args, io);
         if (command == QLatin1String("normalize"))
             return normalizeText(args, io);
         if (command == QLatin1String("search"))

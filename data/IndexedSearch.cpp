@@ -1,0 +1,315 @@
+#include "IndexedSearch.h"
+
+#include "DbError.h"
+#include "TextIndex.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace dorvina {
+
+namespace {
+
+// Small enough to name the rules in the statement: the engine then reads just those rows.
+constexpr size_t kListedRules = 64;
+constexpr size_t kKeptSets = 32;
+
+struct Token
+{
+    enum Kind { Word, String, Quoted, Other } kind;
+    size_t begin, end;
+};
+
+bool wordChar(unsigned char c)
+{
+    return c == '_' || c == '$' || std::isalnum(c) || c >= 0x80;
+}
+
+// SQLite's dialect cut into tokens; false for an unclosed text or name.
+bool tokenize(const std::string& s, std::vector<Token>& out)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = s[i];
+        if (std::isspace(c)) {
+            ++i;
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            while (i < s.size() && s[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const size_t end = s.find("*/", i + 2);
+            if (end == std::string::npos)
+                return false;
+            i = end + 2;
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : char(c);
+            size_t j = i + 1;
+            while (true) {
+                if (j >= s.size())
+                    return false;
+                if (s[j] == close) {
+                    if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.push_back({c == '\'' ? Token::String : Token::Quoted, i, j + 1});
+            i = j + 1;
+        } else if (wordChar(c)) {
+            size_t j = i;
+            while (j < s.size() && wordChar(static_cast<unsigned char>(s[j])))
+                ++j;
+            out.push_back({Token::Word, i, j});
+            i = j;
+        } else {
+            out.push_back({Token::Other, i, i + 1});
+            ++i;
+        }
+    }
+    return true;
+}
+
+std::string lower(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// A name as written, without its quotes or brackets, in lower case.
+std::string nameOf(const std::string& sql, const Token& t)
+{
+    std::string_view text(sql.data() + t.begin, t.end - t.begin);
+    if (t.kind == Token::Quoted)
+        text = text.substr(1, text.size() - 2);
+    return lower(text);
+}
+
+std::string literalOf(const std::string& sql, const Token& t)
+{
+    std::string out;
+    for (size_t i = t.begin + 1; i + 1 < t.end; ++i) {
+        out.push_back(sql[i]);
+        if (sql[i] == '\'')
+            ++i; // a doubled quote stands for one
+    }
+    return out;
+}
+
+void warnOnce(const QString& why)
+{
+    static std::atomic<bool> warned{false};
+    if (!warned.exchange(true))
+        std::fprintf(stderr, "dorvina: %s\n", why.toUtf8().constData());
+}
+
+} // namespace
+
+SearchAccelerator::~SearchAccelerator() = default;
+
+bool SearchAccelerator::disabledByEnvironment()
+{
+    const char* value = std::getenv("DORVINA_NO_INDEX");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+TextIndexReader* SearchAccelerator::reader()
+{
+    if (!m_opened) {
+        m_opened = true;
+        m_reader = TextIndexReader::open(m_db, &m_whyNot);
+        if (!m_reader && !m_whyNot.contains(QLatin1String("no search index")))
+            warnOnce(m_whyNot);
+    }
+    return m_reader.get();
+}
+
+const std::vector<long long>* SearchAccelerator::foundRules(int set) const
+{
+    const auto found = m_sets.find(set);
+    return found == m_sets.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+// dorvina_hit(rule id, predicate number): whether the index found that rule.
+void hitFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* self = static_cast<const SearchAccelerator*>(sqlite3_user_data(ctx));
+    const std::vector<long long>* rules = self->foundRules(sqlite3_value_int(argv[1]));
+    if (!rules) {
+        sqlite3_result_error(ctx, "The search index's rules are no longer at hand.", -1);
+        return;
+    }
+    const long long id = sqlite3_value_int64(argv[0]);
+    sqlite3_result_int(ctx, std::binary_search(rules->begin(), rules->end(), id));
+}
+
+} // namespace
+
+SearchAccelerator::SearchAccelerator(sqlite3* db) : m_db(db)
+{
+    sqlite3_create_function(db, "dorvina_hit", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, this,
+                            hitFunction, nullptr, nullptr);
+}
+
+
+std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* explain)
+{
+    std::vector<Token> tokens;
+    if (!tokenize(sql, tokens))
+        return sql;
+    const auto word = [&](size_t i) {
+        return i < tokens.size() && tokens[i].kind == Token::Word ? nameOf(sql, tokens[i])
+                                                                   : std::string();
+    };
+    const auto name = [&](size_t i) {
+        return i < tokens.size()
+                       && (tokens[i].kind == Token::Word || tokens[i].kind == Token::Quoted)
+                   ? nameOf(sql, tokens[i])
+                   : std::string();
+    };
+    const auto is = [&](size_t i, char c) {
+        return i < tokens.size() && tokens[i].kind == Token::Other && sql[tokens[i].begin] == c;
+    };
+
+    bool hasLike = false, rulesNamed = false;
+    QString leftWhole;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string w = word(i);
+        if (w == "like")
+            hasLike = true;
+        else if (w == "not" || w == "is" || w == "case" || w == "escape" || w == "glob")
+            leftWhole = QStringLiteral("the statement holds %1").arg(QString::fromStdString(w));
+        if ((w == "from" || w == "join") && name(i + 1) == "rules")
+            rulesNamed = true;
+    }
+    if (!hasLike)
+        return sql;
+    if (leftWhole.isEmpty() && !rulesNamed)
+        leftWhole = QStringLiteral("the statement does not read Rules");
+    if (leftWhole.isEmpty() && disabledByEnvironment())
+        leftWhole = QStringLiteral("DORVINA_NO_INDEX is set");
+    if (leftWhole.isEmpty() && !reader())
+        leftWhole = m_whyNot;
+
+    std::string out;
+    size_t copied = 0;
+    std::vector<bool> inWhere{false};
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (is(i, '(')) {
+            inWhere.push_back(inWhere.back());
+            continue;
+        }
+        if (is(i, ')')) {
+            if (inWhere.size() > 1)
+                inWhere.pop_back();
+            continue;
+        }
+        const std::string w = word(i);
+        if (w == "where") {
+            inWhere.back() = true;
+            continue;
+        }
+        if (w == "select" || w == "from" || w == "group" || w == "order" || w == "having"
+            || w == "limit" || w == "union" || w == "intersect" || w == "except") {
+            inWhere.back() = false;
+            continue;
+        }
+        // [Rules.]Body like '...' or [Rules.]Title like '...'
+        size_t column = i;
+        if (name(i) == "rules" && is(i + 1, '.'))
+            column = i + 2;
+        else if (i > 0 && is(i - 1, '.'))
+            continue;
+        const std::string col = name(column);
+        if ((col != "body" && col != "title") || word(column + 1) != "like"
+            || column + 2 >= tokens.size() || tokens[column + 2].kind != Token::String)
+            continue;
+        const Token& literal = tokens[column + 2];
+        const size_t first = i;
+        const std::string predicate =
+            sql.substr(tokens[first].begin, literal.end - tokens[first].begin);
+        const auto note = [&](const QString& line) {
+            if (explain)
+                *explain << QString::fromStdString(predicate) + QStringLiteral(": ") + line;
+        };
+        i = column + 2;
+        if (col == "title") {
+            note(QStringLiteral("scan (titles are read from the group and date index)"));
+            continue;
+        }
+        if (!leftWhole.isEmpty()) {
+            note(QStringLiteral("scan (") + leftWhole + u')');
+            continue;
+        }
+        if (!inWhere.back()) {
+            note(QStringLiteral("scan (not in a WHERE clause)"));
+            continue;
+        }
+        std::optional<std::vector<qint64>> rules;
+        qint64 words = 0;
+        try {
+            rules = m_reader->lookup(literalOf(sql, literal), &words);
+        } catch (const DbError& e) {
+            const QString why = QString::fromUtf8(e.what());
+            if (why.contains(QLatin1String("damaged"))) {
+                // No wrong rows from a damaged index: it is dropped for this connection.
+                m_reader.reset();
+                m_whyNot = QStringLiteral("the search index is damaged; rebuild it with: dorvina "
+                                          "index");
+                leftWhole = m_whyNot;
+                warnOnce(m_whyNot);
+            }
+            note(QStringLiteral("scan (") + why + u')');
+            continue;
+        }
+        if (!rules) {
+            note(QStringLiteral("scan (the pattern can cross words or has _, %% or [!...] "
+                                "inside)"));
+            continue;
+        }
+        std::string replacement;
+        if (rules->size() <= kListedRules) {
+            if (rules->empty()) {
+                replacement = "(0)";
+            } else {
+                replacement = "(Rules.Id IN (";
+                for (size_t k = 0; k < rules->size(); ++k)
+                    replacement += (k ? "," : "") + std::to_string((*rules)[k]);
+                replacement += "))";
+            }
+        } else {
+            const int set = m_nextSet++;
+            m_sets[set] = std::vector<long long>(rules->begin(), rules->end());
+            m_setOrder.push_back(set);
+            while (m_setOrder.size() > kKeptSets) {
+                m_sets.erase(m_setOrder.front());
+                m_setOrder.pop_front();
+            }
+            replacement = "dorvina_hit(Rules.Id, " + std::to_string(set) + ")";
+        }
+        note(QStringLiteral("index (%1 words, %2 rules)").arg(words).arg(rules->size()));
+        // The replacement stands for the whole predicate, its "Rules." included.
+        out.append(sql, copied, tokens[first].begin - copied);
+        out.append(replacement);
+        copied = literal.end;
+    }
+    if (copied == 0)
+        return sql;
+    out.append(sql, copied, std::string::npos);
+    return out;
+}
+
+} // namespace dorvina

@@ -1,0 +1,432 @@
+#include "TextIndex.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "JetLike.h"
+
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace dorvina {
+
+namespace {
+
+// White space, ZWNJ and punctuation: ASCII's, Persian and typographic ones. Digits and letters
+// of any script belong to words.
+constexpr char32_t kSeparators[] = {
+    0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29,
+    0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x5B, 0x5C,
+    0x5D, 0x5E, 0x5F, 0x60, 0x7B, 0x7C, 0x7D, 0x7E, 0xA0, 0xAB, 0xBB, 0x060C, 0x061B, 0x061F,
+    0x06D4, 0x200C, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026};
+
+bool isSeparator(char32_t c)
+{
+    if (c < 0x20)
+        return true;
+    return std::binary_search(std::begin(kSeparators), std::end(kSeparators), c);
+}
+
+// One character of well-formed UTF-8 (SQLite's text); a broken byte counts as one character.
+char32_t decode(std::string_view s, size_t& i)
+{
+    const unsigned char c = s[i];
+    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    if (c >= 0x80 && c < 0xC0)
+        extra = 0;
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    ++i;
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return cp;
+}
+
+// A fingerprint of the dictionary as stored (each word and its count of rules), so that a
+// table that lost or changed rows is not trusted.
+struct Fingerprint
+{
+    uint64_t hash = 1469598103934665603ull;
+    qint64 words = 0;
+    void add(std::string_view word, qint64 rules)
+    {
+        for (unsigned char c : word)
+            hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ 0xFF) * 1099511628211ull;
+        for (int k = 0; k < 8; ++k)
+            hash = (hash ^ ((uint64_t(rules) >> (8 * k)) & 0xFF)) * 1099511628211ull;
+        ++words;
+    }
+    std::string text() const { return std::to_string(words) + ":" + std::to_string(hash); }
+};
+
+void putVarint(std::string& out, uint64_t v)
+{
+    while (v >= 0x80) {
+        out.push_back(char(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(char(v));
+}
+
+struct Native
+{
+    sqlite3* db;
+    sqlite3_stmt* stmt = nullptr;
+    Native(sqlite3* d, const char* sql) : db(d)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~Native() { sqlite3_finalize(stmt); }
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_reset(stmt);
+        return false;
+    }
+    std::string_view text(int col)
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return t ? std::string_view(t, size_t(sqlite3_column_bytes(stmt, col))) : std::string_view();
+    }
+};
+
+bool hasTable(sqlite3* db, const char* name)
+{
+    Native q(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
+    sqlite3_bind_text(q.stmt, 1, name, -1, SQLITE_STATIC);
+    q.step();
+    return sqlite3_column_int(q.stmt, 0) > 0;
+}
+
+std::string metaValue(sqlite3* db, const char* key)
+{
+    Native q(db, "SELECT Value FROM DorvinaIndexMeta WHERE Key=?1");
+    sqlite3_bind_text(q.stmt, 1, key, -1, SQLITE_STATIC);
+    if (!q.step())
+        return {};
+    std::string v(q.text(0));
+    q.step();
+    return v;
+}
+
+// What the index must agree with: rows, sum and largest of the identifiers.
+std::string coverage(sqlite3* db)
+{
+    Native q(db, "SELECT count(*), total(Id), max(Id) FROM Rules");
+    q.step();
+    std::string v = std::to_string(sqlite3_column_int64(q.stmt, 0)) + ":"
+                    + std::to_string(qint64(sqlite3_column_double(q.stmt, 1))) + ":"
+                    + std::to_string(sqlite3_column_int64(q.stmt, 2));
+    q.step();
+    return v;
+}
+
+const char kRebuild[] = "rebuild it with: dorvina index";
+
+} // namespace
+
+namespace textindex {
+
+std::u32string_view separators()
+{
+    static const std::u32string all = [] {
+        std::u32string s;
+        for (char32_t c = 0; c < 0x20; ++c)
+            s.push_back(c);
+        for (char32_t c : kSeparators)
+            if (c >= 0x20)
+                s.push_back(c);
+        return s;
+    }();
+    return all;
+}
+
+void words(std::string_view s, std::vector<std::string_view>& out)
+{
+    size_t i = 0, start = std::string_view::npos;
+    while (i < s.size()) {
+        const size_t at = i;
+        const char32_t c = decode(s, i);
+        if (isSeparator(c)) {
+            if (start != std::string_view::npos)
+                out.push_back(s.substr(start, at - start));
+            start = std::string_view::npos;
+        } else if (start == std::string_view::npos) {
+            start = at;
+        }
+    }
+    if (start != std::string_view::npos)
+        out.push_back(s.substr(start));
+}
+
+void drop(Connection& connection)
+{
+    connection.executeNative(QStringLiteral(
+        "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DROP TRIGGER IF EXISTS "
+        "DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS DorvinaIndexStaleDelete; DROP TABLE IF "
+        "EXISTS DorvinaIndexWords; DROP TABLE IF EXISTS DorvinaIndexMeta;"));
+}
+
+BuildReport build(Connection& connection)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3* db = connection.handle();
+    BuildReport report;
+    std::unordered_map<std::string, uint32_t> ids;
+    std::vector<std::string> dictionary;
+    std::vector<std::vector<uint32_t>> postings;
+    std::vector<qint64> nulls;
+    {
+        Native rows(db, "SELECT Id, Body FROM Rules ORDER BY Id");
+        std::vector<std::string_view> found;
+        while (rows.step()) {
+            const qint64 id = sqlite3_column_int64(rows.stmt, 0);
+            ++report.rules;
+            if (sqlite3_column_type(rows.stmt, 1) == SQLITE_NULL) {
+                nulls.push_back(id);
+                continue;
+            }
+            found.clear();
+            words(rows.text(1), found);
+            for (std::string_view w : found) {
+                auto [it, inserted] = ids.try_emplace(std::string(w), uint32_t(dictionary.size()));
+                if (inserted) {
+                    dictionary.emplace_back(w);
+                    postings.emplace_back();
+                }
+                std::vector<uint32_t>& list = postings[it->second];
+                if (list.empty() || list.back() != uint32_t(id))
+                    list.push_back(uint32_t(id));
+            }
+        }
+    }
+    // Words in byte order, so the stored index is the same for the same rules.
+    std::vector<uint32_t> order(dictionary.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return dictionary[a] < dictionary[b]; });
+
+    const QString coverageText = QString::fromStdString(coverage(db));
+    Fingerprint fingerprint;
+    connection.executeNative(QStringLiteral("BEGIN"));
+    try {
+        drop(connection);
+        connection.executeNative(QStringLiteral(
+            "CREATE TABLE DorvinaIndexMeta (Key TEXT PRIMARY KEY, Value TEXT);"
+            "CREATE TABLE DorvinaIndexWords (Id INTEGER PRIMARY KEY, Word TEXT, Rules INTEGER, "
+            "Postings BLOB);"
+            "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules BEGIN UPDATE "
+            "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
+            "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules BEGIN "
+            "UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
+            "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules BEGIN UPDATE "
+            "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"));
+        {
+            Native insert(db, "INSERT INTO DorvinaIndexWords (Id, Word, Rules, Postings) VALUES "
+                              "(?1, ?2, ?3, ?4)");
+            std::string blob;
+            qint64 wordId = 0;
+            for (uint32_t i : order) {
+                fingerprint.add(dictionary[i], qint64(postings[i].size()));
+                const std::vector<uint32_t>& list = postings[i];
+                blob.clear();
+                uint32_t last = 0;
+                for (uint32_t id : list) {
+                    putVarint(blob, id - last);
+                    last = id;
+                }
+                sqlite3_bind_int64(insert.stmt, 1, ++wordId);
+                sqlite3_bind_text(insert.stmt, 2, dictionary[i].data(), int(dictionary[i].size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_int64(insert.stmt, 3, qint64(list.size()));
+                sqlite3_bind_blob(insert.stmt, 4, blob.data(), int(blob.size()), SQLITE_STATIC);
+                insert.step();
+                report.postings += qint64(list.size());
+                report.bytes += qint64(dictionary[i].size() + blob.size());
+            }
+        }
+        QString nullList;
+        for (qint64 id : nulls)
+            nullList += (nullList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+        connection.executeNative(
+            QStringLiteral("INSERT INTO DorvinaIndexMeta VALUES ('version', '1'), ('stale', '0'), "
+                           "('coverage', '%1'), ('nulls', '%2'), ('words', '%3');")
+                .arg(coverageText, nullList, QString::fromStdString(fingerprint.text())));
+        connection.executeNative(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            connection.executeNative(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+    report.words = qint64(dictionary.size());
+    report.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return report;
+}
+
+QString unusableReason(Connection& connection)
+{
+    QString why;
+    TextIndexReader::open(connection.handle(), &why);
+    return why;
+}
+
+} // namespace textindex
+
+struct TextIndexReader::Statement
+{
+    std::unique_ptr<Native> q;
+};
+
+TextIndexReader::~TextIndexReader() = default;
+
+std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* whyNot)
+{
+    const auto refuse = [whyNot](const QString& why) -> std::unique_ptr<TextIndexReader> {
+        if (whyNot)
+            *whyNot = why;
+        return nullptr;
+    };
+    try {
+        if (!hasTable(db, "DorvinaIndexMeta") || !hasTable(db, "DorvinaIndexWords"))
+            return refuse(QStringLiteral("the database has no search index"));
+        if (metaValue(db, "version") != "1")
+            return refuse(QStringLiteral("the search index is of another kind; ") + kRebuild);
+        if (metaValue(db, "stale") != "0" || metaValue(db, "coverage") != coverage(db))
+            return refuse(QStringLiteral("the search index does not match the rules; ")
+                          + kRebuild);
+        std::unique_ptr<TextIndexReader> reader(new TextIndexReader);
+        reader->m_db = db;
+        Fingerprint fingerprint;
+        {
+            Native words(db, "SELECT Id, Word, Rules FROM DorvinaIndexWords ORDER BY Id");
+            while (words.step()) {
+                const std::string_view w = words.text(1);
+                fingerprint.add(w, sqlite3_column_int64(words.stmt, 2));
+                reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
+                reader->m_blob.append(w);
+                reader->m_blob.push_back('\n');
+                reader->m_wordIds.push_back(sqlite3_column_int64(words.stmt, 0));
+            }
+            reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
+        }
+        if (fingerprint.text() != metaValue(db, "words"))
+            return refuse(QStringLiteral("the search index is damaged; ") + kRebuild);
+        const std::string nulls = metaValue(db, "nulls");
+        for (size_t at = 0; at < nulls.size();) {
+            const size_t comma = std::min(nulls.find(',', at), nulls.size());
+            reader->m_nullBodies.push_back(std::stoll(nulls.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        {
+            Native max(db, "SELECT max(Id) FROM Rules");
+            max.step();
+            reader->m_maxId = sqlite3_column_int64(max.stmt, 0);
+            max.step();
+        }
+        reader->m_postings = std::make_unique<Statement>();
+        reader->m_postings->q = std::make_unique<Native>(
+            db, "SELECT Rules, Postings FROM DorvinaIndexWords WHERE Id=?1");
+        return reader;
+    } catch (const std::exception&) {
+        return refuse(QStringLiteral("the search index is damaged; ") + kRebuild);
+    }
+}
+
+std::vector<qint64> TextIndexReader::postings(qint64 wordId)
+{
+    Native& q = *m_postings->q;
+    sqlite3_bind_int64(q.stmt, 1, wordId);
+    const auto damaged = [] { return DbError(QStringLiteral("The search index is damaged.")); };
+    if (!q.step())
+        throw damaged();
+    const qint64 count = sqlite3_column_int64(q.stmt, 0);
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(q.stmt, 1));
+    const int n = sqlite3_column_bytes(q.stmt, 1);
+    std::vector<qint64> ids;
+    ids.reserve(size_t(std::max<qint64>(0, count)));
+    uint64_t last = 0;
+    for (int i = 0; i < n;) {
+        uint64_t delta = 0;
+        int shift = 0;
+        while (true) {
+            if (i >= n || shift > 56)
+                throw damaged();
+            const unsigned char b = p[i++];
+            delta |= uint64_t(b & 0x7F) << shift;
+            shift += 7;
+            if (!(b & 0x80))
+                break;
+        }
+        if (delta == 0 && !ids.empty())
+            throw damaged();
+        last += delta;
+        if (qint64(last) > m_maxId)
+            throw damaged();
+        ids.push_back(qint64(last));
+    }
+    q.step();
+    if (qint64(ids.size()) != count)
+        throw damaged();
+    return ids;
+}
+
+std::optional<std::vector<qint64>> TextIndexReader::lookup(std::string_view utf8Pattern,
+                                                           qint64* words)
+{
+    const jet::LikePattern pattern(utf8Pattern);
+    if (!pattern.isInfixWithin(textindex::separators()))
+        return std::nullopt;
+    std::vector<size_t> matched;
+    const auto word = [this](size_t i) {
+        return std::string_view(m_blob).substr(m_offsets[i], m_offsets[i + 1] - m_offsets[i] - 1);
+    };
+    const std::string& required = pattern.requiredBytes();
+    if (!required.empty()) {
+        // Only words holding the pattern's longest plain run can match it.
+        size_t from = 0;
+        while (from < m_blob.size()) {
+            const void* at = memmem(m_blob.data() + from, m_blob.size() - from, required.data(),
+                                    required.size());
+            if (!at)
+                break;
+            const size_t pos = size_t(static_cast<const char*>(at) - m_blob.data());
+            const size_t i =
+                size_t(std::upper_bound(m_offsets.begin(), m_offsets.end(), uint32_t(pos))
+                       - m_offsets.begin())
+                - 1;
+            if (pattern.matches(word(i)))
+                matched.push_back(i);
+            from = m_offsets[i + 1];
+        }
+    } else {
+        for (size_t i = 0; i + 1 < m_offsets.size(); ++i)
+            if (pattern.matches(word(i)))
+                matched.push_back(i);
+    }
+    if (words)
+        *words = qint64(matched.size());
+    std::vector<char> seen(size_t(m_maxId) + 1, 0);
+    for (size_t i : matched)
+        for (qint64 id : postings(m_wordIds[i]))
+            seen[size_t(id)] = 1;
+    std::vector<qint64> ids;
+    for (size_t id = 0; id < seen.size(); ++id)
+        if (seen[id])
+            ids.push_back(qint64(id));
+    return ids;
+}
+
+} // namespace dorvina

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace dorvina {
+
+class Connection;
+
+// The word index of the rules' bodies, kept inside the (encrypted) database beside them.
+//
+// A body is cut into words at a fixed set of separators (white space, ZWNJ, punctuation); the
+// index holds every distinct word with the sorted identifiers of the rules whose body holds
+// it. A LIKE pattern "%X%" whose X cannot match a separator matches a body exactly when it
+// matches one of the body's words, so such a pattern is answered from the words alone: the
+// words that match it are found in the dictionary and their identifiers united. Any other
+// pattern is left to the scan.
+//
+// The index records what it covers (the rows of Rules, the sum of their identifiers) and
+// triggers on Rules mark it stale when the table changes; a stale, missing or damaged index is
+// not used, and searches scan as they would without one.
+namespace textindex {
+
+// The characters words are cut at.
+std::u32string_view separators();
+// The words of a UTF-8 text, in order (repeats included).
+void words(std::string_view utf8, std::vector<std::string_view>& out);
+
+struct BuildReport
+{
+    qint64 rules = 0;
+    qint64 words = 0;      // distinct
+    qint64 postings = 0;   // (word, rule) pairs
+    qint64 bytes = 0;      // of the stored words and postings
+    double seconds = 0;
+};
+
+// (Re)builds the index of `connection`'s Rules in one transaction.
+BuildReport build(Connection& connection);
+// Removes the index (a database without one works as before).
+void drop(Connection& connection);
+
+// Why an index is not used; empty when it is.
+QString unusableReason(Connection& connection);
+
+} // namespace textindex
+
+// The index as a connection reads it: the dictionary in memory, postings read on demand.
+class TextIndexReader
+{
+public:
+    // Null when the database has no usable index (the reason is kept for messages).
+    static std::unique_ptr<TextIndexReader> open(sqlite3* db, QString* whyNot);
+    ~TextIndexReader();
+
+    // The identifiers of the rules whose body matches `utf8Pattern`, sorted; nothing when the
+    // index cannot decide the pattern (the caller scans). `candidates` receives the number of
+    // dictionary words that matched. Throws DbError for a damaged index or an invalid pattern.
+    std::optional<std::vector<qint64>> lookup(std::string_view utf8Pattern, qint64* words = nullptr);
+    // Rules whose body is NULL (LIKE gives NULL for them).
+    const std::vector<qint64>& nullBodies() const { return m_nullBodies; }
+
+private:
+    TextIndexReader() = default;
+    std::vector<qint64> postings(qint64 wordId);
+
+    sqlite3* m_db = nullptr;
+    std::string m_blob;              // the words, each followed by '\n'
+    std::vector<uint32_t> m_offsets; // start of word i in m_blob; one extra at the end
+    std::vector<qint64> m_wordIds;
+    std::vector<qint64> m_nullBodies;
+    qint64 m_maxId = 0;
+    struct Statement;
+    std::unique_ptr<Statement> m_postings;
+};
+
+} // namespace dorvina

@@ -1,0 +1,276 @@
+// The word index answers body searches with exactly the rows of the scan: hand-picked and
+// seeded random patterns compared side by side, and an index that no longer fits its rules, or
+// is damaged, is not used.
+
+#include "Codec1256.h"
+#include "Database.h"
+#include "MakeDb.h"
+#include "SoftwareControls.h"
+#include "TextIndex.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace dorvina;
+
+namespace {
+
+QString quotedPattern(const QString& p)
+{
+    return quoted(p);
+}
+
+struct Rows
+{
+    QStringList ids;
+    QString error;
+    bool operator==(const Rows&) const = default;
+};
+
+Rows run(Connection& c, const QString& statement)
+{
+    Rows r;
+    try {
+        Query q(c);
+        q.setSql(statement);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            r.ids << q.field(0).asString();
+    } catch (const DbError& e) {
+        r.error = e.message();
+    }
+    return r;
+}
+
+// The same statement by the index and by the scan.
+std::pair<Rows, Rows> both(Connection& c, const QString& statement)
+{
+    qunsetenv("DORVINA_NO_INDEX");
+    const Rows indexed = run(c, statement);
+    qputenv("DORVINA_NO_INDEX", "1");
+    const Rows scanned = run(c, statement);
+    qunsetenv("DORVINA_NO_INDEX");
+    return {indexed, scanned};
+}
+
+QString bodyStatement(const QString& pattern)
+{
+    return QStringLiteral("select Rules.Id from RuleGroups INNER JOIN Rules ON RuleGroups.Id = "
+                          "Rules.RuleGroup where (Body like %1) order by Rules.Id")
+        .arg(quotedPattern(pattern));
+}
+
+} // namespace
+
+class TestTextIndex : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Connection> c;
+    QStringList bodies;
+
+    bool usesIndex(const QString& statement)
+    {
+        const QStringList lines = c->explain(statement);
+        return !lines.isEmpty() && lines.first().contains(QLatin1String(": index ("));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        path = dir.filePath("Db.mdb");
+        demo::CorpusOptions options;
+        options.rules = 400;
+        demo::makeDatabase(path, options, true); // builds the index too
+        c = std::make_unique<Connection>();
+        c->setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+        Query q(*c);
+        q.setSql(QStringLiteral("select Body from Rules where Body is not null"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            bodies << q.field(0).asString();
+        QVERIFY(bodies.size() > 300);
+    }
+
+    void hand_picked_patterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("indexed");
+        const QByteArray law = cp1256::fromUnicode(u"قانون");
+        const QByteArray government = cp1256::fromUnicode(u"دولت");
+        const auto basic = [](const QByteArray& t) {
+            return QStringLiteral("%") + cp1256::toUnicode(TSoftwareControls::BasicLikePattern(t))
+                   + QStringLiteral("%");
+        };
+        const auto similar = [](const QByteArray& t) {
+            return QStringLiteral("%")
+                   + cp1256::toUnicode(TSoftwareControls::SimilarLikePattern(t))
+                   + QStringLiteral("%");
+        };
+        QTest::newRow("plain word") << QStringLiteral("%قانون%") << true;
+        QTest::newRow("basic pattern") << basic(law) << true;
+        QTest::newRow("similar pattern") << similar(government) << true;
+        QTest::newRow("two letters") << basic(cp1256::fromUnicode(u"حق")) << true;
+        QTest::newRow("one letter") << QStringLiteral("%ق%") << true;
+        QTest::newRow("digits") << QStringLiteral("%13%") << true;
+        QTest::newRow("latin, any case") << QStringLiteral("%HTML%") << true;
+        QTest::newRow("no such word") << QStringLiteral("%ققققق%") << true;
+        QTest::newRow("underscore") << QStringLiteral("%قا_ون%") << false;
+        QTest::newRow("negated class") << QStringLiteral("%قان[!و]ن%") << false;
+        QTest::newRow("spans a space") << QStringLiteral("%ماده 1%") << false;
+        QTest::newRow("spans a zwnj") << QStringLiteral("%می\u200Cشود%") << false;
+        QTest::newRow("class with a space") << basic(cp1256::fromUnicode(u"قانون اساسي")) << false;
+        QTest::newRow("whole body") << QStringLiteral("%") << false;
+        QTest::newRow("prefix only") << QStringLiteral("ماده%") << false;
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("only wild cards") << QStringLiteral("%_%") << false;
+        QTest::newRow("empty class") << QStringLiteral("%[]%") << false;
+        QTest::newRow("unbalanced bracket") << QStringLiteral("%قانون[%") << false;
+        QTest::newRow("ten thousand letters") << QStringLiteral("%") + QString(10000, u'ق')
+                                                     + QStringLiteral("%")
+                                              << true;
+    }
+    void hand_picked_patterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, indexed);
+        const QString statement = bodyStatement(pattern);
+        const auto [byIndex, byScan] = both(*c, statement);
+        QCOMPARE(byIndex, byScan);
+        QCOMPARE(usesIndex(statement), indexed);
+    }
+
+    // Lists of terms joined by "and" and "or", and title and body together.
+    void composed_statements()
+    {
+        const QStringList statements = {
+            QStringLiteral("select Id from Rules where (Body like '%قانون%' and Body like "
+                           "'%دولت%') and RuleGroup=2 order by Id"),
+            QStringLiteral("select Id from Rules where ((Body like '%قانون%' or title like "
+                           "'%قانون%')) or (Body like '%[كک]ار%') order by Id"),
+            QStringLiteral("select Rules.Id from RuleGroups INNER JOIN Rules ON RuleGroups.Id = "
+                           "Rules.RuleGroup where (Rules.Body like '%وزارت%') and (RuleGroup=2 "
+                           "or RuleGroup=3) order by Rules.Id"),
+        };
+        for (const QString& s : statements) {
+            const auto [byIndex, byScan] = both(*c, s);
+            QVERIFY2(byIndex == byScan, qPrintable(s));
+            QVERIFY2(!byIndex.ids.isEmpty(), qPrintable(s));
+            QVERIFY2(usesIndex(s), qPrintable(s));
+        }
+        // NOT keeps the whole statement on the scan.
+        const QString negated = QStringLiteral(
+            "select Id from Rules where not (Body like '%قانون%') order by Id");
+        const auto [byIndex, byScan] = both(*c, negated);
+        QCOMPARE(byIndex, byScan);
+        QVERIFY(!usesIndex(negated));
+    }
+
+    // Substrings of real bodies, with letters turned into classes, underscores and spaces now
+    // and then: the first differing pattern fails the test and is printed.
+    void seeded_random_patterns()
+    {
+        QRandomGenerator rng(1387);
+        const QString classes[] = {QStringLiteral("[كک]"), QStringLiteral("[يی]"),
+                                   QStringLiteral("[ا-ي]"), QStringLiteral("[0-9]"),
+                                   QStringLiteral("[هة]"), QStringLiteral("[aA]")};
+        int indexedCount = 0;
+        for (int n = 0; n < 1500; ++n) {
+            const QString& body = bodies[int(rng.bounded(int(bodies.size())))];
+            const int length = 1 + int(rng.bounded(7));
+            const int at = int(rng.bounded(std::max(1, int(body.size()) - length)));
+            QString pattern;
+            for (QChar ch : body.mid(at, length)) {
+                const int roll = int(rng.bounded(20));
+                if (ch == u'[' || ch == u'%' || ch == u'_')
+                    pattern += QStringLiteral("[") + ch + u']';
+                else if (roll == 0)
+                    pattern += u'_';
+                else if (roll == 1)
+                    pattern += classes[rng.bounded(int(std::size(classes)))];
+                else
+                    pattern += ch;
+            }
+            if (rng.bounded(10) == 0)
+                pattern.replace(0, 1, QStringLiteral("["));
+            pattern = QStringLiteral("%") + pattern + QStringLiteral("%");
+            const QString statement = bodyStatement(pattern);
+            const auto [byIndex, byScan] = both(*c, statement);
+            if (!(byIndex == byScan))
+                QFAIL(qPrintable(QStringLiteral("pattern %1: %2 rows by the index, %3 by the "
+                                                "scan (%4 | %5)")
+                                     .arg(pattern)
+                                     .arg(byIndex.ids.size())
+                                     .arg(byScan.ids.size())
+                                     .arg(byIndex.error, byScan.error)));
+            indexedCount += usesIndex(statement);
+        }
+        qInfo("%d of 1500 patterns took the index", indexedCount);
+        QVERIFY(indexedCount > 300);
+    }
+
+    // A changed Rules table, or a damaged index, leaves the searches to the scan.
+    void an_index_that_does_not_fit_is_not_used()
+    {
+        const QString statement = bodyStatement(QStringLiteral("%قانون%"));
+        QVERIFY(usesIndex(statement));
+        const Rows before = run(*c, statement);
+
+        // A body changed by another program: the triggers mark the index stale.
+        c->executeNative(QStringLiteral("UPDATE Rules SET Body = Body || ' قانون' WHERE Id = "
+                                        "(SELECT min(Id) FROM Rules WHERE Body NOT LIKE "
+                                        "'%قانون%')"));
+        c->close();
+        QVERIFY(!usesIndex(statement));
+        QVERIFY(textindex::unusableReason(*c).contains("dorvina index"));
+        QCOMPARE(run(*c, statement).ids.size(), before.ids.size() + 1);
+        textindex::build(*c);
+        c->close();
+        QVERIFY(usesIndex(statement));
+        QCOMPARE(both(*c, statement).first.ids.size(), before.ids.size() + 1);
+
+        // Words lost from the index: detected when the index is read.
+        c->executeNative(QStringLiteral("DELETE FROM DorvinaIndexWords WHERE Id % 7 = 0"));
+        c->close();
+        QVERIFY(!usesIndex(statement));
+        auto [byIndex, byScan] = both(*c, statement);
+        QCOMPARE(byIndex, byScan);
+
+        // A postings list cut short: found while searching, the scan answers.
+        textindex::build(*c);
+        c->executeNative(QStringLiteral(
+            "UPDATE DorvinaIndexWords SET Postings = substr(Postings, 1, 3) WHERE Rules > 20"));
+        c->close();
+        std::tie(byIndex, byScan) = both(*c, statement);
+        QCOMPARE(byIndex, byScan);
+        QVERIFY(!usesIndex(statement));
+
+        // Without an index at all, as before there was one.
+        textindex::drop(*c);
+        c->close();
+        QVERIFY(textindex::unusableReason(*c).contains("no search index"));
+        std::tie(byIndex, byScan) = both(*c, statement);
+        QCOMPARE(byIndex, byScan);
+        textindex::build(*c);
+        c->close();
+    }
+
+    void words_are_cut_at_separators()
+    {
+        std::vector<std::string_view> out;
+        const std::string text = QStringLiteral("ماده ۱- قانون\u200Cها، (دولت) «حق» A1b").toStdString();
+        textindex::words(text, out);
+        QStringList got;
+        for (std::string_view w : out)
+            got << QString::fromUtf8(w.data(), qsizetype(w.size()));
+        QCOMPARE(got, QStringList({"ماده", "۱", "قانون", "ها", "دولت", "حق", "A1b"}));
+    }
+};
+
+QTEST_MAIN(TestTextIndex)
+#include "tst_textindex.moc"
