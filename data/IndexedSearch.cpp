@@ -204,6 +204,58 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
     if (leftWhole.isEmpty() && !reader())
         leftWhole = m_whyNot;
 
+    // The parenthesis around each token, and the WHERE of the outer statement with its end.
+    std::vector<int> enclosing(tokens.size(), -1), closing(tokens.size(), -1);
+    {
+        std::vector<int> stack;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            enclosing[i] = stack.empty() ? -1 : stack.back();
+            if (is(i, '('))
+                stack.push_back(int(i));
+            else if (is(i, ')') && !stack.empty()) {
+                closing[size_t(stack.back())] = int(i);
+                stack.pop_back();
+            }
+        }
+    }
+    int where = -1, whereEnd = int(tokens.size()), selects = 0, rulesTable = -1, rulesNames = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string w = word(i);
+        selects += w == "select";
+        if ((w == "from" || w == "join") && name(i + 1) == "rules") {
+            rulesTable = int(i + 1);
+            ++rulesNames;
+        }
+        if (enclosing[i] != -1)
+            continue;
+        if (w == "where" && where < 0)
+            where = int(i);
+        else if (where >= 0 && whereEnd == int(tokens.size())
+                 && (w == "group" || w == "order" || w == "having" || w == "limit"
+                     || w == "union" || w == "intersect" || w == "except"))
+            whereEnd = int(i);
+    }
+    // A predicate every row of the result must satisfy: no "or" beside it at any level up to the
+    // WHERE of the one statement.
+    const auto necessary = [&](size_t first) {
+        if (where < 0 || selects != 1)
+            return false;
+        int group = enclosing[first];
+        while (true) {
+            const int from = group < 0 ? where + 1 : group + 1;
+            const int to = group < 0 ? whereEnd : closing[size_t(group)];
+            if (to < 0 || (group >= 0 && group <= where))
+                return false;
+            for (int t = from; t < to; ++t)
+                if (enclosing[size_t(t)] == group && word(size_t(t)) == "or")
+                    return false;
+            if (group < 0)
+                return true;
+            group = enclosing[size_t(group)];
+        }
+    };
+    bool drivenByList = false;
+
     std::string out;
     size_t copied = 0;
     std::vector<bool> inWhere{false};
@@ -289,6 +341,7 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
                 for (size_t k = 0; k < rules->size(); ++k)
                     replacement += (k ? "," : "") + std::to_string((*rules)[k]);
                 replacement += "))";
+                drivenByList = drivenByList || necessary(first);
             }
         } else {
             const int set = m_nextSet++;
@@ -309,6 +362,11 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
     if (copied == 0)
         return sql;
     out.append(sql, copied, std::string::npos);
+    // A short list of rules that every row needs is the way in: the engine would otherwise walk
+    // the group and date index (it keeps the order) past every rule of the range. The rules are
+    // then read by their identifiers alone.
+    if (drivenByList && rulesNames == 1 && rulesTable >= 0)
+        out.insert(tokens[size_t(rulesTable)].end, " NOT INDEXED");
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Speed of the search statements on a large corpus, set against a plain in-memory scan of the
-// same text: what the engine costs beyond reading the bytes. Not a test: it prints figures.
+// Speed of the search statements on a large corpus, by the scan and by the word index in the
+// same run, with their rows compared. Not a test: it prints figures.
 //
 //   dorvina_bench [--db PATH] [--rules N] [--runs K]
 //
@@ -10,6 +10,7 @@
 #include "MakeDb.h"
 #include "Normalize.h"
 #include "SoftwareControls.h"
+#include "TextIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using namespace dorvina;
@@ -114,29 +116,6 @@ Texts loadTexts(Connection& db)
     return t;
 }
 
-// The plain scan: each text searched for each term's exact bytes, joined as the case joins.
-int plainScan(const Texts& t, const Case& c)
-{
-    std::vector<std::string> needles;
-    for (const QString& term : c.terms)
-        needles.push_back(term.toStdString());
-    int hits = 0;
-    for (size_t i = 0; i < t.titles.size(); ++i) {
-        bool all = true, any = false;
-        for (const std::string& needle : needles) {
-            bool found = false;
-            if (c.place != Place::Body)
-                found = t.titles[i].find(needle) != std::string::npos;
-            if (!found && c.place != Place::Title)
-                found = t.bodies[i].find(needle) != std::string::npos;
-            all = all && found;
-            any = any || found;
-        }
-        hits += (c.join == Join::And ? all : any) ? 1 : 0;
-    }
-    return hits;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,10 +151,21 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         const Texts texts = loadTexts(db);
+        std::unordered_set<std::string_view> forms;
+        std::vector<std::string_view> found;
+        for (const std::string& body : texts.bodies) {
+            found.clear();
+            textindex::words(body, found);
+            forms.insert(found.begin(), found.end());
+        }
         std::printf("corpus %s: %zu rules in group 2 and the date range, titles %.1f MB, bodies "
-                    "%.1f MB (read in %.1f s)\n\n",
+                    "%.1f MB holding %zu distinct word forms (read in %.1f s)\n",
                     qPrintable(path), texts.titles.size(), double(texts.titleBytes) / 1e6,
-                    double(texts.bodyBytes) / 1e6, double(timer.elapsed()) / 1000.0);
+                    double(texts.bodyBytes) / 1e6, forms.size(), double(timer.elapsed()) / 1000.0);
+        std::printf("search index: %s\n\n",
+                    qPrintable(textindex::unusableReason(db).isEmpty()
+                                   ? QStringLiteral("in use")
+                                   : textindex::unusableReason(db)));
 
         const QString rare = QString::fromUtf8("نيكاراگوئه");
         const QString common = QString::fromUtf8("قانون");
@@ -196,26 +186,42 @@ int main(int argc, char** argv)
             {"title+body, basic, rare", Place::TitleAndBody, false, Join::One, {rare}},
             {"title+body, similar, or list", Place::TitleAndBody, true, Join::Or, {rare, other}},
         };
-        std::printf("%-32s %10s %8s %10s %8s %8s\n", "statement", "median ms", "rows", "scan ms",
-                    "scan hits", "ratio");
+        std::printf("%-32s %9s %9s %8s %7s %5s %s\n", "statement", "scan ms", "index ms",
+                    "speed-up", "rows", "same", "index");
+        const auto idsOf = [](Query& q) {
+            std::vector<qint64> ids;
+            for (int i = 0; i < q.recordCount(); ++i)
+                ids.push_back(q.row(i)[1].integer);
+            return ids;
+        };
         for (const Case& c : cases) {
             const QString sql = statementFor(c) + " order by ApprovalDate desc";
-            std::vector<double> times, scans;
-            int rows = 0, hits = 0;
+            std::vector<double> scanned, indexed;
+            std::vector<qint64> scanIds, indexIds;
             for (int r = 0; r < runs; ++r) {
-                Query q(db);
-                q.setSql(sql);
-                timer.restart();
-                q.open();
-                times.push_back(double(timer.nsecsElapsed()) / 1e6);
-                rows = q.recordCount();
-                timer.restart();
-                hits = plainScan(texts, c);
-                scans.push_back(double(timer.nsecsElapsed()) / 1e6);
+                for (const bool useIndex : {false, true}) {
+                    if (useIndex)
+                        qunsetenv("DORVINA_NO_INDEX");
+                    else
+                        qputenv("DORVINA_NO_INDEX", "1");
+                    Query q(db);
+                    q.setSql(sql);
+                    timer.restart();
+                    q.open();
+                    (useIndex ? indexed : scanned).push_back(double(timer.nsecsElapsed()) / 1e6);
+                    (useIndex ? indexIds : scanIds) = idsOf(q);
+                }
             }
-            const double engine = medianMs(times), scan = medianMs(scans);
-            std::printf("%-32s %10.1f %8d %10.1f %8d %8.1f\n", c.name, engine, rows, scan, hits,
-                        scan > 0 ? engine / scan : 0.0);
+            qunsetenv("DORVINA_NO_INDEX");
+            // What the index did for each body predicate, shortened to its path and counts.
+            QStringList paths;
+            for (const QString& line : db.explain(sql))
+                if (line.startsWith(QLatin1String("Body")))
+                    paths << line.mid(line.lastIndexOf(QLatin1String(": ")) + 2);
+            const double scan = medianMs(scanned), index = medianMs(indexed);
+            std::printf("%-32s %9.1f %9.1f %8.1f %7zu %5s %s\n", c.name, scan, index,
+                        index > 0 ? scan / index : 0.0, indexIds.size(),
+                        scanIds == indexIds ? "yes" : "NO", qPrintable(paths.join(u';')));
             std::fflush(stdout);
         }
     } catch (const DbError& e) {
