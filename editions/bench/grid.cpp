@@ -49,32 +49,56 @@ int main(int argc, char** argv)
         bench::BenchModule module(options.db);
         TSearchFrameControl panel;
         panel.show();
-        std::vector<double> times;
-        qint64 rows = 0, gridBytes = 0, rssGrowth = 0;
-        for (int r = 0; r < runs; ++r) {
-            panel.SearchTerm->clear();
-            const qint64 before = residentBytes();
-            QElapsedTimer timer;
-            timer.start();
-            panel.SearchExecute();
-            TSearchResults* results = panel.standaloneResults();
-            if (!results)
-                throw DbError(QStringLiteral("no results list"));
-            QApplication::processEvents(); // the grid paints its first screen
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            rows = results->ADOQuery1.recordCount();
-            gridBytes = results->ADOQuery1.memoryUsage();
-            rssGrowth = residentBytes() - before;
-        }
-        if (!module.messages.errors.isEmpty())
-            throw DbError(module.messages.errors.join('\n'));
-        std::sort(times.begin(), times.end());
+        // The search button up to the filled and painted grid; `place` 0 titles, 1 bodies.
+        struct Figures
+        {
+            double median = 0;
+            qint64 rows = 0, gridBytes = 0, rssGrowth = 0;
+        };
+        const auto measure = [&](const QString& term, int place) {
+            std::vector<double> times;
+            Figures f;
+            panel.setSearchPlaceIndex(place);
+            for (int r = 0; r < runs; ++r) {
+                panel.SearchTerm->setText(term);
+                const qint64 before = residentBytes();
+                QElapsedTimer timer;
+                timer.start();
+                panel.SearchExecute();
+                TSearchResults* results = panel.standaloneResults();
+                if (!results)
+                    throw DbError(QStringLiteral("no results list"));
+                QApplication::processEvents(); // the grid paints its first screen
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+                f.rows = results->ADOQuery1.recordCount();
+                f.gridBytes = results->ADOQuery1.memoryUsage();
+                f.rssGrowth = residentBytes() - before;
+            }
+            if (!module.messages.errors.isEmpty())
+                throw DbError(module.messages.errors.join('\n'));
+            std::sort(times.begin(), times.end());
+            f.median = times[times.size() / 2];
+            return f;
+        };
+        const Figures broad = measure(QString(), 0);
         std::printf("broad search (group 2, whole date range): median %.0f ms over %d runs, "
                     "%lld rows\n",
-                    times[times.size() / 2], runs, rows);
+                    broad.median, runs, broad.rows);
         std::printf("rows held by the grid's query: %.1f MB; resident growth of the last run: "
                     "%.1f MB\n",
-                    double(gridBytes) / 1e6, double(rssGrowth) / 1e6);
+                    double(broad.gridBytes) / 1e6, double(broad.rssGrowth) / 1e6);
+        for (const bool useIndex : {false, true}) {
+            if (useIndex)
+                qunsetenv("DORVINA_NO_INDEX");
+            else
+                qputenv("DORVINA_NO_INDEX", "1");
+            const Figures body = measure(QStringLiteral("قانون"), 1);
+            std::printf("body search for a common word, %s: median %.0f ms, %lld rows, resident "
+                        "growth %.1f MB\n",
+                        useIndex ? "by the index" : "by the scan", body.median, body.rows,
+                        double(body.rssGrowth) / 1e6);
+        }
+        qunsetenv("DORVINA_NO_INDEX");
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
