@@ -20,6 +20,8 @@ namespace {
 // Small enough to name the rules in the statement: the engine then reads just those rows.
 constexpr size_t kListedRules = 64;
 constexpr size_t kKeptSets = 32;
+// Few enough candidates to read and try one by one instead of scanning the range.
+constexpr size_t kTriedRules = 3000;
 
 struct Token
 {
@@ -327,12 +329,35 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
             note(QStringLiteral("scan (") + why + u')');
             continue;
         }
+        std::string replacement;
         if (!rules) {
-            note(QStringLiteral("scan (the pattern can cross words or has _, %% or [!...] "
-                                "inside)"));
+            // The rules that hold the pattern's pieces are few: only they are read and tried.
+            std::optional<std::vector<qint64>> some;
+            try {
+                some = m_reader->candidates(literalOf(sql, literal), kTriedRules);
+            } catch (const DbError&) {
+                some.reset();
+            }
+            if (!some) {
+                note(QStringLiteral("scan (the pattern can cross words or has _, %% or [!...] "
+                                    "inside)"));
+                continue;
+            }
+            if (some->empty()) {
+                replacement = "(0)";
+            } else {
+                replacement = "(Rules.Id IN (";
+                for (size_t k = 0; k < some->size(); ++k)
+                    replacement += (k ? "," : "") + std::to_string((*some)[k]);
+                replacement += ") AND " + predicate + ")";
+                drivenByList = drivenByList || necessary(first);
+            }
+            note(QStringLiteral("index candidates (%1 rules), then LIKE on them").arg(some->size()));
+            out.append(sql, copied, tokens[first].begin - copied);
+            out.append(replacement);
+            copied = literal.end;
             continue;
         }
-        std::string replacement;
         if (rules->size() <= kListedRules) {
             if (rules->empty()) {
                 replacement = "(0)";

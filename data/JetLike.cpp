@@ -181,6 +181,42 @@ bool LikePattern::isInfixWithin(std::u32string_view separators) const
     return true;
 }
 
+std::vector<std::string> LikePattern::wordPieces(std::u32string_view separators) const
+{
+    std::vector<std::string> pieces;
+    std::string run;
+    const auto flush = [&] {
+        if (!run.empty())
+            pieces.push_back("%" + run + "%");
+        run.clear();
+    };
+    for (const Element& e : m_elements) {
+        bool inWord = e.kind == Element::Literal || (e.kind == Element::Class && !e.negated);
+        for (size_t k = 0; inWord && k < separators.size(); ++k)
+            inWord = !e.matches(foldLatin(separators[k]));
+        if (!inWord) {
+            flush();
+            continue;
+        }
+        // No separator can be among these characters, so none of "%_[]!-" needs escaping.
+        if (e.kind == Element::Literal) {
+            encode(e.ch, run);
+        } else {
+            run.push_back('[');
+            for (const auto& [lo, hi] : e.ranges) {
+                encode(lo, run);
+                if (hi != lo) {
+                    run.push_back('-');
+                    encode(hi, run);
+                }
+            }
+            run.push_back(']');
+        }
+    }
+    flush();
+    return pieces;
+}
+
 size_t LikePattern::find(std::string_view s, const std::string& needle, size_t from)
 {
     if (from > s.size())

@@ -23,6 +23,10 @@ public:
     // of which can match a character of `separators`. A text then matches exactly when one of
     // its runs between separators matches.
     bool isInfixWithin(std::u32string_view separators) const;
+    // For any pattern: each longest run of literals and classes that cannot match a separator,
+    // as a pattern "%run%". Every text the pattern matches has, for each run, a word (a run of
+    // the text between separators) that the run's pattern matches.
+    std::vector<std::string> wordPieces(std::u32string_view separators) const;
     // UTF-8 bytes every matching text holds (empty when the pattern has no such run).
     const std::string& requiredBytes() const { return m_required; }
 

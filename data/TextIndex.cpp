@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace dorvina {
@@ -131,6 +132,7 @@ std::string coverage(sqlite3* db)
 }
 
 const char kRebuild[] = "rebuild it with: dorvina index";
+constexpr size_t kPieceWords = 400;
 
 } // namespace
 
@@ -383,8 +385,36 @@ std::vector<qint64> TextIndexReader::postings(qint64 wordId)
     return ids;
 }
 
+std::optional<std::vector<qint64>> TextIndexReader::candidates(std::string_view utf8Pattern,
+                                                               size_t limit)
+{
+    const jet::LikePattern pattern(utf8Pattern);
+    const std::vector<std::string> pieces = pattern.wordPieces(textindex::separators());
+    if (pieces.empty())
+        return std::nullopt;
+    std::optional<std::vector<qint64>> result;
+    for (const std::string& piece : pieces) {
+        // A piece that many words hold narrows nothing worth its postings: left out (what is
+        // left is still a superset of the matches).
+        std::optional<std::vector<qint64>> found = lookup(piece, nullptr, kPieceWords);
+        if (!found)
+            continue;
+        if (!result) {
+            result = std::move(found);
+        } else {
+            std::vector<qint64> both;
+            std::set_intersection(result->begin(), result->end(), found->begin(), found->end(),
+                                  std::back_inserter(both));
+            result = std::move(both);
+        }
+    }
+    if (!result || result->size() > limit)
+        return std::nullopt;
+    return result;
+}
+
 std::optional<std::vector<qint64>> TextIndexReader::lookup(std::string_view utf8Pattern,
-                                                           qint64* words)
+                                                           qint64* words, size_t maxWords)
 {
     const jet::LikePattern pattern(utf8Pattern);
     if (!pattern.isInfixWithin(textindex::separators()))
@@ -418,6 +448,8 @@ std::optional<std::vector<qint64>> TextIndexReader::lookup(std::string_view utf8
     }
     if (words)
         *words = qint64(matched.size());
+    if (matched.size() > maxWords)
+        return std::nullopt;
     std::vector<char> seen(size_t(m_maxId) + 1, 0);
     for (size_t i : matched)
         for (qint64 id : postings(m_wordIds[i]))

@@ -64,7 +64,13 @@ public:
     // The identifiers of the rules whose body matches `utf8Pattern`, sorted; nothing when the
     // index cannot decide the pattern (the caller scans). `candidates` receives the number of
     // dictionary words that matched. Throws DbError for a damaged index or an invalid pattern.
-    std::optional<std::vector<qint64>> lookup(std::string_view utf8Pattern, qint64* words = nullptr);
+    // With `maxWords`, nothing as well when more dictionary words than that match.
+    std::optional<std::vector<qint64>> lookup(std::string_view utf8Pattern, qint64* words = nullptr,
+                                              size_t maxWords = size_t(-1));
+    // For a pattern the index cannot decide: the rules that may match it (sorted; every rule
+    // that matches is among them), found from the words of its pieces between separators;
+    // nothing when the pattern has no such piece or more than `limit` rules may match.
+    std::optional<std::vector<qint64>> candidates(std::string_view utf8Pattern, size_t limit);
     // Rules whose body is NULL (LIKE gives NULL for them).
     const std::vector<qint64>& nullBodies() const { return m_nullBodies; }
 

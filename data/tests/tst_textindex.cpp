@@ -145,6 +145,21 @@ private slots:
         QCOMPARE(usesIndex(statement), indexed);
     }
 
+    // A pattern that crosses words reads only the rules holding its pieces, then tries them.
+    void crossing_patterns_try_only_candidates()
+    {
+        for (const QString& pattern : {QStringLiteral("%ماده 1%"), QStringLiteral("%قانون_%"),
+                                       QStringLiteral("%[كک]ار %")}) {
+            const QString statement = bodyStatement(pattern);
+            const QStringList lines = c->explain(statement);
+            QVERIFY2(lines.value(0).contains(QLatin1String("index candidates")),
+                     qPrintable(lines.join(u'|')));
+            const auto [byIndex, byScan] = both(*c, statement);
+            QCOMPARE(byIndex, byScan);
+            QVERIFY(!byIndex.ids.isEmpty());
+        }
+    }
+
     // Lists of terms joined by "and" and "or", and title and body together.
     void composed_statements()
     {
