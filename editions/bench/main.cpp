@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -88,6 +89,18 @@ QString statementFor(const Case& c)
     return kHead + QString("(") + list + ") And " + kGroupsAndDates;
 }
 
+// Resident memory of the process in bytes (Linux).
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
 double medianMs(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -150,18 +163,24 @@ int main(int argc, char** argv)
         db.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
         QElapsedTimer timer;
         timer.start();
-        const Texts texts = loadTexts(db);
-        std::unordered_set<std::string_view> forms;
-        std::vector<std::string_view> found;
-        for (const std::string& body : texts.bodies) {
-            found.clear();
-            textindex::words(body, found);
-            forms.insert(found.begin(), found.end());
+        Texts texts = loadTexts(db);
+        size_t distinctForms = 0;
+        {
+            std::unordered_set<std::string_view> forms;
+            std::vector<std::string_view> found;
+            for (const std::string& body : texts.bodies) {
+                found.clear();
+                textindex::words(body, found);
+                forms.insert(found.begin(), found.end());
+            }
+            distinctForms = forms.size();
         }
         std::printf("corpus %s: %zu rules in group 2 and the date range, titles %.1f MB, bodies "
                     "%.1f MB holding %zu distinct word forms (read in %.1f s)\n",
                     qPrintable(path), texts.titles.size(), double(texts.titleBytes) / 1e6,
-                    double(texts.bodyBytes) / 1e6, forms.size(), double(timer.elapsed()) / 1000.0);
+                    double(texts.bodyBytes) / 1e6, distinctForms, double(timer.elapsed()) / 1000.0);
+        texts = Texts(); // the bench's own copy goes before the engine's memory is measured
+        const qint64 residentBefore = residentBytes();
         std::printf("search index: %s\n\n",
                     qPrintable(textindex::unusableReason(db).isEmpty()
                                    ? QStringLiteral("in use")
@@ -224,6 +243,8 @@ int main(int argc, char** argv)
                         scanIds == indexIds ? "yes" : "NO", qPrintable(paths.join(u';')));
             std::fflush(stdout);
         }
+        std::printf("\nresident memory: %.0f MB before the statements, %.0f MB after them\n",
+                    double(residentBefore) / 1e6, double(residentBytes()) / 1e6);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
