@@ -20,7 +20,7 @@ namespace {
 const char kUsage[] =
     "usage:\n"
     "  dorvina makedb [--rules N] [--seed S] [--out PATH] [--force]\n"
-    "  dorvina sql [--db PATH] [--explain] STATEMENT\n"
+    "  dorvina sql [--db PATH] [--explain] [--verbose] STATEMENT\n"
     "  dorvina index [--db PATH] [--drop]\n"
     "  dorvina normalize fold|basic|similar [TEXT]\n"
     "  dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]... [--place 0|1|2]\n"
@@ -109,10 +109,16 @@ int sql(QStringList args, const Io& io)
     if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
         return refuse(io, QStringLiteral("--db lacks its value"));
     const bool explain = args.removeAll(QStringLiteral("--explain")) > 0;
+    const bool verbose = args.removeAll(QStringLiteral("--verbose")) > 0;
     if (args.size() != 1)
         return refuse(io, QStringLiteral("sql takes one statement"));
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    if (verbose) {
+        const QString why = textindex::unusableReason(connection);
+        io.print(io.err, QStringLiteral("search index: %1\n")
+                             .arg(why.isEmpty() ? QStringLiteral("in use") : why));
+    }
     if (explain) {
         const QStringList lines = connection.explain(args.first());
         io.print(io.out, lines.isEmpty() ? QStringLiteral("no LIKE on a title or body\n")
