@@ -181,6 +181,42 @@ bool LikePattern::isInfixWithin(std::u32string_view separators) const
     return true;
 }
 
+std::string LikePattern::foldedRequiredBytes(char32_t (*fold)(char32_t)) const
+{
+    // The one folded character an element stands for, or 0 when it stands for several.
+    const auto single = [fold](const Element& e) -> char32_t {
+        if (e.kind == Element::Literal)
+            return fold(e.ch);
+        if (e.kind != Element::Class || e.negated || e.ranges.empty())
+            return 0;
+        char32_t folded = 0;
+        for (const auto& [lo, hi] : e.ranges) {
+            if (hi - lo > 64)
+                return 0;
+            for (char32_t c = lo; c <= hi; ++c) {
+                // Latin letters stand for both cases here, as LIKE compares them.
+                const char32_t f = fold(c);
+                if (folded && f != folded)
+                    return 0;
+                folded = f;
+            }
+        }
+        return folded;
+    };
+    std::string best, run;
+    for (const Element& e : m_elements) {
+        const char32_t c = single(e);
+        if (!c) {
+            if (run.size() > best.size())
+                best = run;
+            run.clear();
+            continue;
+        }
+        encode(c, run);
+    }
+    return run.size() > best.size() ? run : best;
+}
+
 std::vector<std::string> LikePattern::wordPieces(std::u32string_view separators) const
 {
     std::vector<std::string> pieces;

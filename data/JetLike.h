@@ -27,6 +27,10 @@ public:
     // as a pattern "%run%". Every text the pattern matches has, for each run, a word (a run of
     // the text between separators) that the run's pattern matches.
     std::vector<std::string> wordPieces(std::u32string_view separators) const;
+    // The longest run of consecutive literals and classes whose characters all become one
+    // character under `fold`, as the UTF-8 bytes of the folded characters: the folded form of
+    // every matching text holds it.
+    std::string foldedRequiredBytes(char32_t (*fold)(char32_t)) const;
     // UTF-8 bytes every matching text holds (empty when the pattern has no such run).
     const std::string& requiredBytes() const { return m_required; }
 

@@ -64,6 +64,47 @@ struct Fingerprint
     std::string text() const { return std::to_string(words) + ":" + std::to_string(hash); }
 };
 
+// The letters the search patterns put in one class (kaf and keheh; the yehs, alefs, waws and
+// hamzas; heh and teh marbuta) as one letter, and Latin capitals as small ones. Every mapped
+// letter keeps its UTF-8 length, so a folded text keeps the offsets of the text.
+char32_t foldLetter(char32_t c)
+{
+    // LIKE's own folding first (Latin capitals), so that the folded words hold every run the
+    // folded pattern holds.
+    c = jet::foldLatin(c);
+    switch (c) {
+    case 0x06A9: // keheh
+        return 0x0643;
+    case 0x0621: case 0x0622: case 0x0623: case 0x0624: case 0x0625: case 0x0626: case 0x0627:
+    case 0x0648: case 0x0649: case 0x064A: case 0x06CC:
+        return 0x0627;
+    case 0x0629:
+        return 0x0647;
+    default:
+        return c;
+    }
+}
+
+std::string foldedText(std::string_view s)
+{
+    std::string out(s);
+    for (size_t i = 0; i < s.size();) {
+        const size_t at = i;
+        const char32_t c = decode(s, i);
+        const char32_t f = foldLetter(c);
+        if (f == c)
+            continue;
+        if (f < 0x80) {
+            out[at] = char(f);
+        } else if (f < 0x800) {
+            out[at] = char(0xC0 | (f >> 6));
+            out[at + 1] = char(0x80 | (f & 0x3F));
+        }
+        // Every folding keeps the length: capitals of two bytes become small of two bytes.
+    }
+    return out;
+}
+
 void putVarint(std::string& out, uint64_t v)
 {
     while (v >= 0x80) {
@@ -324,6 +365,7 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             }
             reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
         }
+        reader->m_folded = foldedText(reader->m_blob);
         if (fingerprint.text() != metaValue(db, "words"))
             return refuse(QStringLiteral("the search index is damaged; ") + kRebuild);
         const std::string nulls = metaValue(db, "nulls");
@@ -423,16 +465,21 @@ std::optional<std::vector<qint64>> TextIndexReader::lookup(std::string_view utf8
     const auto word = [this](size_t i) {
         return std::string_view(m_blob).substr(m_offsets[i], m_offsets[i + 1] - m_offsets[i] - 1);
     };
-    const std::string& required = pattern.requiredBytes();
+    // Only words holding the pattern's longest plain run can match it; in the folded words
+    // classes of one folded letter count as plain as well, which makes the run longer.
+    const std::string& plain = pattern.requiredBytes();
+    const std::string folded = pattern.foldedRequiredBytes(foldLetter);
+    const bool useFolded = folded.size() > plain.size();
+    const std::string& required = useFolded ? folded : plain;
+    const std::string& haystack = useFolded ? m_folded : m_blob;
     if (!required.empty()) {
-        // Only words holding the pattern's longest plain run can match it.
         size_t from = 0;
-        while (from < m_blob.size()) {
-            const void* at = memmem(m_blob.data() + from, m_blob.size() - from, required.data(),
-                                    required.size());
+        while (from < haystack.size()) {
+            const void* at = memmem(haystack.data() + from, haystack.size() - from,
+                                    required.data(), required.size());
             if (!at)
                 break;
-            const size_t pos = size_t(static_cast<const char*>(at) - m_blob.data());
+            const size_t pos = size_t(static_cast<const char*>(at) - haystack.data());
             const size_t i =
                 size_t(std::upper_bound(m_offsets.begin(), m_offsets.end(), uint32_t(pos))
                        - m_offsets.begin())

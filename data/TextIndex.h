@@ -80,6 +80,7 @@ private:
 
     sqlite3* m_db = nullptr;
     std::string m_blob;              // the words, each followed by '\n'
+    std::string m_folded;            // m_blob with the letters of a class made one (same bytes)
     std::vector<uint32_t> m_offsets; // start of word i in m_blob; one extra at the end
     std::vector<qint64> m_wordIds;
     std::vector<qint64> m_nullBodies;
