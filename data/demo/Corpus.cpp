@@ -3,18 +3,23 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <bit>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // How the demonstration corpus is made.
 //
-// Every text is assembled from the word lists and sentence patterns below. The lists are
+// Every text is assembled from the word lists and sentence patterns below; the bodies of the
+// ordinary rules also draw on a generated open vocabulary (see "Open vocabulary"). The lists are
 // written with the Persian kaf U+06A9 and with three markers that each rule renders in its own
 // orthography, as the entered data of a real collection varies from rule to rule:
 //   _        the joint between the parts of a word: a zero-width non-joiner or a space
 //            ("آيين_نامه" gives "آيين‌نامه" or "آيين نامه");
 //   {a|b}    a spelling pair: the hamza form a, or the plain form b ("{مسئول|مسؤول}");
 //   $x       a slot filled from a list (see Composer::slot).
+// Generated words also use "~" for the joints that some bodies write with no ZWNJ (ميشود).
 // The kaf is written out as U+06A9 or U+0643 by the same per-rule choice; the yeh is always
 // U+064A. Everything stays inside windows-1256.
 //
@@ -780,6 +785,851 @@ constexpr GroupInfo kGroups[kGroupCount + 1] = {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Open vocabulary
+//
+// Besides the fixed phrases above, bodies take words from a generated lexicon: Persian stems with
+// their plurals, ezafe, clitic pronouns, indefinite and comparative endings and derivations;
+// Arabic loans built from triliteral roots in the patterns Persian borrowed them in, broken
+// plurals included; verbs conjugated in person, tense and polarity; compounds; rare names and
+// numbers. Words are drawn by rank following Zipf's law, so a few hundred forms make about half
+// of the running text while most forms turn up once or twice, as in a real collection of laws.
+//
+// The entries follow the conventions of the lists above ("_" for the joint of a compound, the
+// Persian kaf, yeh U+064A). Hamza forms are written out in full and lose their hamza in the
+// rules whose style writes the plain forms (رئيس / رييس, مأمور / مامور, جرائم / جرايم).
+
+// clang-format off
+
+// Triliteral roots with three sound radicals (no alef, vav, yeh or hamza, the last two radicals
+// distinct, the last not heh), so that every pattern below applies to them unchanged.
+constexpr W kRoots =
+    u"حکم عمل نظم کتب علم قبل حفظ نقل صرف جمع فصل رسم ثبت نشر ضبط عقد قسم شرط حصل طلب سلم "
+    u"حمل خرج دخل فرض قطع نظر ترک جرم حبس قتل ضرب سرق کشف عرض طبق شمل ملک حسب کسب نسب نصب "
+    u"غصب عزل نقض فسخ حذف جعل صدق شهد حضر عدل ظلم حرم منع شرع فقد نفع تجر زرع صنع بدل قدم "
+    u"خدم سکن دفع نفذ رجع شغل فکر ذکر خبر کلف عهد عقب رسل خلف خلص صلح صدر درس نفق قرض رهن "
+    u"کفل شرک جلس ربط سلط بحث نقص کمل فرع عرف درک سبق لحق رفع قسط نقد طبع قصد حصر جهز سهم "
+    u"شرح فتح سفر حرس ضمن قدر شکل تبع علن ثمر حدث حرک عمر طرح قبض کسر جبر غفل سقط طلق نسخ "
+    u"رقب عقل نزع کتم خطر قصر نصف جرح حجر غلب فرد کثر عمد سند رشد ختم رکب لزم سعد ظهر بلغ "
+    u"حسن سمع نظف مثل حمد شکر صبر فهم مکن عطل سجل مهل خصم شرف دبر نسق فحص سلب فعل خلق حفر "
+    u"نقش عزم جدل بدع برز بسط بطل بعث جذب جلب جمل جنس جهل حجب حرز حرف حزب حرق خزن خطب خلط "
+    u"خلع خسر درج دفن ذخر رجح رحم رصد رغب رقم سطح سهل شهر شعر صرح صعد صحب ضعف ظرف عبر عکس "
+    u"عزر غرم فرق فسد فضل قرب قنع کرم لطف لمس نزل نطق نکر هدف هدم هجر تلف جلد ربح سعر شعب "
+    u"صدم غرق فرغ کلم بذل بهم جسم جزم جمد جنب جهد حجم حصن حکر خرب ذبح رتب رکز سجد سرع سکت سلف "
+    u"شخص صعب صغر صفح صنف طرد طرف طعن عجز عذر عطف عظم علق عمق غرض فرط فسر فقر قرع قرن قلب "
+    u"قلد قهر کسد لبس لحظ لقب مرض نذر نصح نعم نفر نفس نهب هجم هلک";
+
+enum class Pos : quint8 { Noun, Masdar, Adjective, Agent };
+
+struct Pattern
+{
+    W form;   // "1", "2", "3" stand for the radicals
+    Pos pos;
+    W plural; // "+ات", "+ان", "+ين": a sound plural; radicals: a broken plural; "": ها only
+    W adverb; // the ending of an adverb made from the form ("اً"), if the language has them
+    int tier; // 0: taken by most roots and common in text; 1: by many; 2: by few, rarer
+};
+
+constexpr Pattern kPatterns[] = {
+    {u"123",      Pos::Noun,      u"ا12ا3",  u"اً", 0},  // حکم، احکام، حکماً
+    {u"1ا23",     Pos::Agent,     u"+ان",    u"اً", 0},  // حاکم، حاکمان، ظاهراً
+    {u"م12و3",    Pos::Adjective, u"+ين",    u"اً", 0},  // محکوم، محکومين، مشروطاً
+    {u"ت12ي3",    Pos::Masdar,    u"+ات",    u"",   0},  // تنظيم، تنظيمات
+    {u"ا12ا3",    Pos::Masdar,    u"+ات",    u"",   0},  // اعلام
+    {u"م123",     Pos::Noun,      u"م1ا23",  u"",   0},  // مرکز، مراکز
+    {u"م1ا23ه",   Pos::Masdar,    u"+ات",    u"",   1},  // محاکمه، محاکمات
+    {u"ا1ت2ا3",   Pos::Masdar,    u"+ات",    u"",   1},  // انتقال، اعتراضات
+    {u"م1ت23",    Pos::Adjective, u"+ين",    u"",   1},  // منتخب، مرتکبين
+    {u"ت123",     Pos::Masdar,    u"+ات",    u"",   1},  // تعهد، تعهدات
+    {u"مت123",    Pos::Agent,     u"+ين",    u"",   1},  // متعهد، متخلفين
+    {u"12ي3",     Pos::Agent,     u"12ا",    u"اً", 1},  // وکيل، وکلا، قريباً
+    {u"م123ه",    Pos::Noun,      u"م1ا23",  u"",   1},  // محکمه، محاکم
+    {u"1ا23ه",    Pos::Noun,      u"1وا23",  u"",   1},  // قاعده، قواعد
+    {u"است12ا3",  Pos::Masdar,    u"+ات",    u"",   1},  // استخدام، استعلامات
+    {u"12و3",     Pos::Masdar,    u"",       u"",   2},  // حضور
+    {u"ان12ا3",   Pos::Masdar,    u"",       u"",   2},  // انعقاد
+    {u"مست123",   Pos::Agent,     u"+ين",    u"",   2},  // مستخدم، مستخدمين
+    {u"ت1ا23",    Pos::Masdar,    u"+ات",    u"",   2},  // تعارض، تبادلات
+    {u"مت1ا23",   Pos::Adjective, u"",       u"اً", 2},  // متقابل، متقابلاً
+    {u"12ا3ت",    Pos::Noun,      u"",       u"",   2},  // نظارت
+    {u"12ا3ه",    Pos::Noun,      u"12ائ3",  u"",   2},  // رساله، رسائل
+};
+
+// Common nouns, most frequent first. "x:y" gives the plural besides ها: "+ان", "+ات" and "+ين"
+// add the ending (ه and ا/و words change their stem as Persian does), anything else is the plural
+// itself.
+constexpr W kCommonNouns =
+    u"قانون:قوانين ماده:مواد حکم:احکام دادگاه دولت شرکت سازمان اداره:ادارات سند:اسناد مبلغ:مبالغ "
+    u"کارمند:+ان کارگر:+ان مالک:+ين حق:حقوق مال:اموال ملک:املاک زمين کشور شهر استان منطقه:مناطق "
+    u"وزير:وزرا وزارت قاضي:قضات وکيل:وکلا شاکي:+ان متهم:+ين تبصره بند کارفرما:+ان کارشناس:+ان "
+    u"مستأجر:+ين موجر:+ين خريدار:+ان فروشنده:+ان مدرک:مدارک دفتر:دفاتر حساب ساختمان مسکن روستا "
+    u"شهرستان بخش مرز درآمد هزينه بودجه اعتبار:+ات وام سود زيان خسارت جريمه مجازات جرم:جرائم "
+    u"تخلف:+ات شکايت دعوا:دعاوي پرونده رأي:آرا تکليف:تکاليف وظيفه:وظايف اختيار:+ات شرط:شرايط "
+    u"مهلت تاريخ مدت سال ماه روز نوبت جلسه:+ات نماينده:+ان رئيس:رؤسا معاون:+ين مدير:+ان "
+    u"دبير:+ان مأمور:+ين شاهد:شهود مؤسسه:مؤسسات کارگاه کارخانه بيمه_گر:+ان بيمه_شده:+ان "
+    u"مستمري بازنشسته:+ان دانشجو:+ان دانش_آموز:+ان معلم:+ين پزشک:+ان بيمار:+ان دارو "
+    u"بيمارستان مدرسه:مدارس دانشگاه کتاب:کتب روزنامه نشريه:+ات رسانه خبر:اخبار شبکه رايانه "
+    u"داده سامانه پايگاه نرم_افزار برنامه طرح پروژه قرارداد پيمان مناقصه:+ات مزايده:+ات "
+    u"پيمانکار:+ان مشاور:+ين ناظر:+ين کالا بار بازار بازرگان:+ان گمرک:+ات مصرف_کننده:+ان "
+    u"توليدکننده:+ان کارت چک سفته ضمانت_نامه وثيقه ماليات يارانه قيمت نرخ تعرفه ارز ريال سکه "
+    u"طلا سهم:سهام بورس بانک صندوق خزانه ذخيره:ذخاير منبع:منابع معدن:معادن نفت گاز برق آب سد "
+    u"چاه جنگل مرتع:مراتع دام باغ محصول:+ات بذر کود راه جاده بندر:بنادر فرودگاه خودرو "
+    u"راننده:+ان مسافر:+ين کشتي کار خدمت:خدمات شغل:مشاغل حرفه صنف:اصناف اتحاديه انجمن تعاوني "
+    u"کانون شورا کميسيون کميته مجمع:مجامع نهاد بنياد خانواده همسر:+ان فرزند:+ان کودک:+ان "
+    u"زن:+ان مرد:+ان پدر:+ان مادر:+ان وارث:ورثه ترکه وصيت طلاق مهريه نفقه حضانت قيم قرار "
+    u"دستور:+ات گواهي پروانه مجوز دستگاه کارگزار:+ان نقشه سرمايه سرمايه_گذار:+ان کشاورز:+ان "
+    u"دامدار:+ان باغدار:+ان زنداني:+ان زندان دادسرا دادستان بازپرس دادرس:+ان دادخواست "
+    u"درخواست پاسخ نامه گزارش:+ات هيأت سپرده بدهي بدهکار:+ان بستانکار:+ان شهروند:+ان "
+    u"جوان:+ان سالمند:+ان نويسنده:+ان هنرمند:+ان ورزشکار:+ان خبرنگار:+ان ناشر:+ين "
+    u"کتابخانه انبار ايستگاه نيروگاه پالايشگاه آزمايشگاه درمانگاه داروخانه پاسگاه "
+    u"کارآموز:+ان مهندس:+ين استاد:+ان قرارگاه کالبد نشاني امضا مهر پلاک کوچه خيابان محله "
+    u"ميدان کوي بازارچه مغازه دکه آپارتمان واحد طبقه:+ات زيرزمين حياط ديوار آيين_نامه "
+    u"بخشنامه تصويب_نامه اساسنامه شيوه_نامه دستورالعمل موافقتنامه تفاهم_نامه صورتجلسه فهرست "
+    u"جدول پيوست متن عنوان شماره نسخه رونوشت صفحه واژه عبارت:عبارات مفاد مورد:موارد موضوع "
+    u"هدف:اهداف سياست راهبرد اولويت ضابطه:ضوابط معيار شاخص نسبت سهميه ظرفيت ميزان "
+    u"مقدار:مقادير تعداد رقم:ارقام مجموع فرد:افراد شخص:اشخاص نفر گروه دسته قشر:اقشار نسل "
+    u"جمعيت مردم ملت کيفيت سطح:سطوح رده درجه:+ات رتبه پايه حقوق_بگير:+ان مزد دستمزد پاداش "
+    u"مرخصي بيمه_نامه حق_بيمه مستمري_بگير:+ان سرپرست:+ان خانوار اجاره_نامه اجاره_بها ثمن مبيع "
+    u"معامله:+ات قباله تعهدنامه وکالت_نامه وکالت محکوميت کيفر تحقيق:+ات بازجويي دادرسي "
+    u"اعتراض:+ات ادعا دفاعيه:+ات لايحه:لوايح پيش_نويس تورم نقدينگي سپرده_گذار:+ان "
+    u"وام_گيرنده:+ان سهامدار:+ان شريک:شرکا بنگاه کارآفرين:+ان صادرات واردات توليد مصرف عرضه "
+    u"تقاضا رقابت انحصار بازاريابي آموزشگاه هنرستان دبيرستان دبستان پژوهشگاه پژوهشکده "
+    u"دانشکده حوزه کلاس درس:دروس آزمون گواهينامه دانش_آموخته:+ان پژوهشگر:+ان شهرداري "
+    u"دهياري بخشداري فرمانداري استانداري شهردار:+ان دهيار:+ان بخشدار:+ان فرماندار:+ان "
+    u"استاندار:+ان ارتش سپاه بسيج نيرو پادگان مرزبان:+ان سرباز:+ان افسر:+ان فرمانده:+ان "
+    u"بيمه_گذار:+ان خسارت_ديده:+ان آسيب قرباني:+ان بزه_ديده:+ان مجرم:+ين بزهکار:+ان "
+    u"درخت:+ان گياه:+ان جانور:+ان ماهي:+ان زيستگاه آبخيز تالاب رودخانه دريا درياچه دشت کوير "
+    u"بيابان ساحل:سواحل جزيره:جزاير هوا خاک سنگ آهن مس نقره سيمان فولاد چوب کاغذ پارچه فرش "
+    u"بنزين گازوئيل پست تلفن اتوبوس کاميون قطار هواپيما بندرگاه اسکله پل تونل بزرگراه آزادراه "
+    u"درمان بهداشت سلامت بيماري واکسن آمبولانس ورزش باشگاه ورزشگاه مسابقه:+ات قهرمان:+ان تيم "
+    u"نمايشگاه موزه هنر جشنواره مسجد:مساجد حسينيه امامزاده موقوفه:+ات متولي:+ان واقف:+ين "
+    u"خط نشانه برچسب بسته محموله:+ات باربري ساعت:ساعات هفته دقيقه دوره مستند:+ات مصوبه:+ات "
+    u"ابلاغيه اطلاعيه آگهي اخطار:+ات اظهارنامه ترازنامه صورتحساب فاکتور رسيد "
+    u"قبض:قبوض حواله:+ات اسکناس پول حقوق_دان:+ان دادخواه:+ان خوانده:+ان خواهان:+ان کفيل:کفلا "
+    u"ضامن:+ين متقاضي:+ان متوفي:+ان غايب:+ين مفقود:+ين صغير:صغار مجنون:+ين سفيه:سفها "
+    u"بالغ:+ين زوج:+ين زوجه:+ات فرزندخوانده:+ان طفل:اطفال نوزاد:+ان شعبه:شعب دادگستري "
+    u"ماليات_دهنده:+ان مؤدي:+ان دارايي دامداري مرغداري آبزي:+ان شهرک گمرکخانه ترمينال پايانه "
+    u"بارنامه سخت_افزار تارنما رايانامه کودکستان مهدکودک خوابگاه دندانپزشک:+ان داروساز:+ان "
+    u"پرستار:+ان ماما:+ان بهورز:+ان ويلا قطعه:+ات عرصه حريم بستر کانال آبراه قنات "
+    u"روزنامه_نگار:+ان خبرگزاري چاپخانه کتابفروشي مربي:+ان داور:+ان تماشاگر:+ان "
+    u"گردشگر:+ان زائر:+ين هتل مهمانخانه پليس زندانبان:+ان نگهبان:+ان صنعت:صنايع تجارت "
+    u"انرژي پسماند زباله فاضلاب آلودگي فناوري پژوهش نوآوري اختراع:+ات امنيت آرامش نظم رفاه "
+    u"آزادي نمايندگي کارگزاري پيمانکاري";
+
+// Verbal nouns that head compound verbs and actions, most frequent first.
+constexpr W kCommonMasdars =
+    u"تصويب اجرا ابلاغ اعلام ارسال اقدام تعيين تأمين تهيه ارائه ايجاد انجام پرداخت دريافت "
+    u"واگذاري نگهداري بررسي رسيدگي پيگيري تحويل تمديد تغيير توزيع تعليق ابطال استرداد احراز "
+    u"اثبات انتشار اصلاح تکميل تشکيل تنظيم تقديم تسليم توقيف ضبط مصادره فروش خريد اجاره ثبت "
+    u"صدور اخذ حذف اضافه کسر محاسبه تسويه استفاده مراجعه معرفي اعزام استخدام انتقال ارتقا "
+    u"افزايش کاهش حمايت نظارت کنترل مديريت هدايت ارزيابي شناسايي جبران تصرف تخليه تفکيک "
+    u"تجميع تهاتر تقسيط تعديل تخفيف بخشودگي معافيت پذيرش گزينش آموزش سنجش پوشش گسترش "
+    u"واريز برداشت بازپرداخت بازداشت بازرسي بازنگري برآورد برگزاري پيشنهاد جابجايي "
+    u"خودداري دخالت رعايت ساماندهي طراحي فراهم_سازي قيمت_گذاري مشارکت نوسازي همکاري "
+    u"ادامه تدوين تبيين تحقق تسهيل تشويق ترغيب تقويت تضمين تخصيص تفويض تصدي تعويق توقف "
+    u"تأخير تسريع تأييد ترميم تعمير احداث احيا ايفا ابقا ارجاع اعاده الحاق الغا انحلال ادغام "
+    u"تبديل تحليل تجزيه تصحيح تصفيه تطبيق تفسير تقسيم تکرار تمليک تملک توثيق حفاظت خاتمه "
+    u"سرمايه_گذاري صرفه_جويي لحاظ مبادله مبارزه مداخله مراقبت مشاوره مطالبه معاينه مقابله "
+    u"ممانعت مکاتبه وصول وضع بازسازي بهسازي بهره_برداري پاکسازي پيشگيري جلوگيري چاپ خريداري "
+    u"دسترسي راه_اندازي سازماندهي فراخوان گردآوري نام_نويسي ورود خروج";
+
+// Common adjectives, most frequent first.
+constexpr W kCommonAdjectives =
+    u"مربوط لازم مقرر ذي_ربط مذکور عمومي دولتي ملي اداري مالي قضايي اجرايي حقوقي خصوصي "
+    u"مشترک جديد کافي مناسب معتبر موقت رسمي قانوني فني تخصصي مستقل داخلي خارجي بين_المللي "
+    u"کيفري مدني تجاري صنعتي کشاورزي فرهنگي اجتماعي اقتصادي سياسي عمراني مرزي شهري روستايي "
+    u"استاني کشوري قديم مجاز غيرمجاز ممنوع مشمول معاف مکلف موظف ذي_نفع دائم شرعي بزرگ کوچک "
+    u"نو تازه کهنه خوب بد سنگين سبک بلند کوتاه پايين بالا آزاد آباد روشن گران ارزان درست "
+    u"نادرست آسان دشوار سخت گرم سرد خشک پاک آلوده زيبا پيشين نخست همگاني روزانه ماهانه سالانه "
+    u"کارآمد ناتوان شايسته برجسته پيوسته وابسته خودکار ايمن محروم کم_درآمد بي_بضاعت "
+    u"آسيب_ديده زيان_ديده جنگ_زده زلزله_زده سيل_زده مرغوب نامرغوب مهم اصلي فرعي کلي جزئي "
+    u"خاص عام ويژه فوري ضروري اساسي نهايي اوليه ثانويه قطعي دائمي سالم معيوب فرسوده نوساز "
+    u"مؤثر مفيد کامل ناقص صحيح واقعي حقيقي مجازي الکترونيکي کاغذي کتبي شفاهي علني محرمانه "
+    u"آشکار پنهان مستمر متوالي منظم نامنظم ثابت متغير دقيق سريع آرام شديد خفيف وسيع محدود "
+    u"گسترده فراگير جامع متمرکز مردمي انتفاعي غيرانتفاعي نيمه_دولتي متخلف صالح ذي_صلاح "
+    u"ماهر متخصص قديمي فعلي آتي بعدي قبلي سابق لاحق جاري پيشنهادي تکميلي اصلاحي الحاقي "
+    u"تفسيري استثنايي انضباطي تشويقي تنبيهي حمايتي نظارتي شفاف روان يکسان بهينه هوشمند "
+    u"پايدار ناپايدار فعال غيرفعال مستقيم غيرمستقيم رايگان ارزشمند کم_ارزش پرخطر کم_خطر "
+    u"خطرناک زنده بسته باز اجباري اختياري داوطلبانه موقتي رايج متداول مرسوم معمول نادر کمياب "
+    u"فراوان انبوه خرد کلان متوسط عالي مشخص نامشخص معين نامعين معلوم نامعلوم مکتوب مجزا "
+    u"مستقر مقيم بومي غيربومي ايراني";
+
+// Heads of Arabic constructs with ال: لازم_الاجرا، ممنوع_الخروج، مجهول_المالک.
+constexpr W kConstructHeads[] = {
+    u"لازم", u"ممنوع", u"مجهول", u"واجب", u"صعب", u"عديم", u"سريع", u"کثير", u"فوق", u"تحت",
+    u"حق", u"دار", u"مقطوع", u"مسلوب", u"قليل", u"ضروري", u"جايز", u"ممکن",
+};
+
+// Adjectives that take the comparative تر.
+constexpr W kGradableAdjectives[] = {
+    u"مهم", u"بيش", u"کم", u"بزرگ", u"کوچک", u"مناسب", u"سنگين", u"سبک", u"بالا", u"پايين",
+    u"آسان", u"دشوار", u"سخت", u"گران", u"ارزان", u"کوتاه", u"بلند", u"روشن", u"دقيق", u"سريع",
+    u"جدي", u"مؤثر", u"کامل", u"وسيع", u"محدود", u"شديد", u"ضروري", u"مفيد", u"قوي", u"ضعيف",
+};
+
+// Adverbs and sentence openers, most frequent first.
+constexpr W kCommonAdverbs =
+    u"همچنين بنابراين ضمناً لذا صرفاً حداکثر حداقل بلافاصله متعاقباً قبلاً بعداً عملاً رسماً "
+    u"کتباً مستقيماً مجدداً موقتاً تدريجاً منحصراً مشخصاً اساساً اصولاً معهذا مضافاً به_علاوه "
+    u"علي_الخصوص علي_الاصول في_الواقع";
+
+struct Verb
+{
+    W present, past;
+    quint8 flags;
+    W prefix = u""; // a preverb written before the tense prefix: برمي_گزيند، برگزيد
+};
+
+constexpr quint8 kGlide = 1;     // a vowel-final present stem: ي before the endings (نمايد)
+constexpr quint8 kCompounds = 2; // forms an agent noun in نده (کننده، دارنده)
+constexpr quint8 kShin = 4;      // forms a verbal noun in ش (پذيرش، افزايش)
+
+constexpr Verb kVerbs[] = {
+    {u"کن", u"کرد", kCompounds},          {u"شو", u"شد", 0},
+    {u"نما", u"نمود", kGlide | kShin},    {u"گرد", u"گرديد", kShin},
+    {u"ده", u"داد", kCompounds},          {u"دار", u"داشت", kCompounds},
+    {u"باش", u"بود", 0},                  {u"گير", u"گرفت", kCompounds},
+    {u"رس", u"رسيد", 0},                  {u"ياب", u"يافت", kCompounds},
+    {u"ساز", u"ساخت", kCompounds},        {u"آور", u"آورد", kCompounds},
+    {u"پرداز", u"پرداخت", kCompounds},    {u"گذار", u"گذاشت", kCompounds},
+    {u"پذير", u"پذيرفت", kCompounds | kShin}, {u"توان", u"توانست", 0},
+    {u"دان", u"دانست", kShin},            {u"خواه", u"خواست", kCompounds | kShin},
+    {u"بر", u"برد", kCompounds},          {u"رو", u"رفت", kShin},
+    {u"آ", u"آمد", kGlide},               {u"بند", u"بست", kCompounds},
+    {u"فروش", u"فروخت", kCompounds},      {u"خر", u"خريد", 0},
+    {u"گو", u"گفت", kGlide},              {u"نويس", u"نوشت", kCompounds},
+    {u"بين", u"ديد", kCompounds | kShin}, {u"شناس", u"شناخت", kCompounds},
+    {u"کوش", u"کوشيد", kShin},            {u"گزين", u"گزيد", kCompounds | kShin},
+    {u"افزا", u"افزود", kGlide | kShin},  {u"کاه", u"کاست", kShin},
+    {u"سنج", u"سنجيد", kCompounds | kShin}, {u"پوش", u"پوشيد", kShin},
+    {u"ريز", u"ريخت", kCompounds | kShin}, {u"سوز", u"سوخت", kCompounds},
+    {u"شکن", u"شکست", kCompounds},        {u"گشا", u"گشود", kGlide | kCompounds | kShin},
+    {u"ران", u"راند", kCompounds},        {u"خوان", u"خواند", kCompounds},
+    {u"مان", u"ماند", 0},                 {u"بخش", u"بخشيد", kCompounds | kShin},
+    {u"جو", u"جست", kGlide | kCompounds}, {u"ستان", u"ستاند", kCompounds},
+    {u"چين", u"چيد", kCompounds | kShin}, {u"کار", u"کاشت", kCompounds},
+    {u"گمار", u"گماشت", 0},               {u"انداز", u"انداخت", kCompounds},
+    {u"اندوز", u"اندوخت", kCompounds},    {u"آموز", u"آموخت", kCompounds | kShin},
+    {u"فرست", u"فرستاد", 0},              {u"نه", u"نهاد", 0},
+    {u"ايست", u"ايستاد", 0},              {u"افت", u"افتاد", 0},
+    {u"گذر", u"گذشت", 0},                 {u"پرور", u"پرورد", kCompounds | kShin},
+    {u"گستر", u"گسترد", kCompounds | kShin}, {u"سپار", u"سپرد", kCompounds},
+    {u"شمار", u"شمرد", kCompounds | kShin}, {u"آميز", u"آميخت", kCompounds | kShin},
+    {u"رسان", u"رساند", kCompounds},      {u"گردان", u"گرداند", kCompounds},
+    {u"پيما", u"پيمود", kGlide | kCompounds | kShin}, {u"زدا", u"زدود", kGlide | kCompounds},
+    {u"آرا", u"آراست", kGlide | kShin},   {u"نگر", u"نگريست", kCompounds | kShin},
+    {u"باف", u"بافت", kCompounds},        {u"تراش", u"تراشيد", kCompounds},
+    {u"کاو", u"کاويد", kCompounds | kShin}, {u"دوز", u"دوخت", kCompounds},
+    {u"فهم", u"فهميد", 0},                {u"پرس", u"پرسيد", kShin},
+    {u"ترس", u"ترسيد", 0},                {u"آزما", u"آزمود", kGlide | kShin},
+    {u"انگيز", u"انگيخت", kCompounds | kShin}, {u"پيوند", u"پيوست", 0},
+    {u"گسل", u"گسست", 0},                 {u"افروز", u"افروخت", kCompounds},
+    {u"نشان", u"نشاند", 0},               {u"خور", u"خورد", 0},
+    {u"جنب", u"جنبيد", kShin},            {u"چرخ", u"چرخيد", kShin},
+    {u"زي", u"زيست", 0},                  {u"گريز", u"گريخت", 0},
+    {u"ساي", u"سود", kShin},              {u"ورز", u"ورزيد", kShin},
+    {u"کوب", u"کوبيد", 0},                {u"لرز", u"لرزيد", kShin},
+    {u"تاز", u"تاخت", 0},                 {u"نواز", u"نواخت", kShin},
+    {u"ستا", u"ستود", kGlide | kShin},   {u"ارز", u"ارزيد", kShin},
+    {u"آسا", u"آسود", kGlide | kShin},   {u"نگار", u"نگاشت", kCompounds | kShin},
+    {u"گزار", u"گزارد", kShin},           {u"آلا", u"آلود", kGlide | kShin},
+    {u"پالا", u"پالود", kGlide | kShin}, {u"زا", u"زاد", kGlide | kShin},
+    {u"گرا", u"گراييد", kGlide | kShin}, {u"آفرين", u"آفريد", kCompounds | kShin},
+    {u"جوش", u"جوشيد", kShin},            {u"پز", u"پخت", 0},
+    {u"بار", u"باريد", 0},                {u"جنگ", u"جنگيد", 0},
+    {u"رنج", u"رنجيد", 0},                {u"طلب", u"طلبيد", 0},
+    {u"فرما", u"فرمود", kGlide | kShin},  {u"خواب", u"خوابيد", 0},
+    {u"خيز", u"خاست", kShin},             {u"پيچ", u"پيچيد", kShin},
+    {u"چسب", u"چسبيد", 0},                {u"ستيز", u"ستيزيد", 0},
+    {u"شتاب", u"شتافت", 0},               {u"شکاف", u"شکافت", 0},
+    {u"گنج", u"گنجيد", 0},                {u"خراش", u"خراشيد", 0},
+    {u"آشام", u"آشاميد", 0},              {u"انديش", u"انديشيد", 0},
+    {u"فشار", u"فشرد", 0},                {u"پاي", u"پاييد", 0},
+    {u"گزين", u"گزيد", 0, u"بر"},         {u"گردان", u"گرداند", 0, u"باز"},
+    {u"آور", u"آورد", 0, u"در"},          {u"گير", u"گرفت", 0, u"فرا"},
+    {u"دار", u"داشت", 0, u"باز"},         {u"شمار", u"شمرد", 0, u"بر"},
+    {u"انگيز", u"انگيخت", 0, u"بر"},      {u"ستان", u"ستاند", 0, u"باز"},
+    {u"نشان", u"نشاند", 0, u"فرو"},       {u"خوان", u"خواند", 0, u"فرا"},
+};
+
+// Light verbs of compound verbs (تصويب کرد، ارسال نمايد، افزايش يابد), most frequent first.
+constexpr int kActiveLight[] = {0, 2, 4, 5, 7, 9, 10, 11};
+constexpr int kPassiveLight[] = {1, 3};
+
+constexpr W kPresentEndings[] = {u"م", u"ي", u"د", u"يم", u"يد", u"ند"};
+constexpr W kPastEndings[] = {u"م", u"ي", u"", u"يم", u"يد", u"ند"};
+constexpr W kPerfectEndings[] = {u"_ام", u"_اي", u" است", u"_ايم", u"_ايد", u"_اند"};
+constexpr W kPronouns[] = {u"م", u"ت", u"ش", u"مان", u"تان", u"شان"};
+
+constexpr W kFirstNames[] = {
+    u"محمد", u"علي", u"حسين", u"حسن", u"رضا", u"مهدي", u"احمد", u"محمود", u"مصطفي", u"جواد",
+    u"مجيد", u"سعيد", u"حميد", u"ابراهيم", u"اسماعيل", u"يوسف", u"عباس", u"قاسم", u"جعفر",
+    u"کاظم", u"صادق", u"باقر", u"هادي", u"مرتضي", u"مجتبي", u"ناصر", u"منصور", u"بهروز",
+    u"فريدون", u"داريوش", u"بهرام", u"هوشنگ", u"جمشيد", u"سياوش", u"پرويز", u"فرهاد", u"شهرام",
+    u"کامران", u"بيژن", u"رستم", u"سهراب", u"منوچهر", u"فاطمه", u"زهرا", u"مريم", u"معصومه",
+    u"زينب", u"سکينه", u"طاهره", u"اعظم", u"فرشته", u"مهين", u"پروين", u"شهين", u"ژاله",
+    u"نسرين", u"سيمين", u"منيژه", u"گلناز", u"نرگس", u"ليلا", u"سودابه", u"شيرين", u"فرزانه",
+    u"الهام", u"آزاده", u"کبري", u"صغري", u"رقيه", u"خديجه", u"بتول", u"عفت", u"اقدس", u"ملوک",
+    u"غلامرضا", u"غلامحسين", u"عليرضا", u"محمدرضا", u"محمدعلي", u"اميرحسين", u"ابوالفضل",
+    u"نعمت_الله", u"حبيب_الله", u"عزت_الله", u"اسدالله", u"نصرالله", u"ذبيح_الله",
+};
+
+// Bases of surnames and place names besides the first names.
+constexpr W kNameBases[] = {
+    u"تهران", u"شيراز", u"اصفهان", u"کرمان", u"يزد", u"قزوين", u"همدان", u"کاشان", u"تبريز",
+    u"رشت", u"ساري", u"گرگان", u"بروجرد", u"ملاير", u"نهاوند", u"اراک", u"سبزوار", u"نيشابور",
+    u"بيرجند", u"زابل", u"لار", u"جهرم", u"فسا", u"دزفول", u"شوشتر", u"بهبهان", u"لاهيجان",
+    u"آمل", u"بابل", u"خوي", u"مراغه", u"سمنان", u"دامغان", u"کرمانشاه", u"سنندج", u"اردکان",
+    u"کريم", u"رحيم", u"نيک", u"پاک", u"روشن", u"مهر", u"نور", u"شاد", u"آزاد", u"دل", u"جان",
+    u"ايزد", u"يزدان", u"فرخ", u"خسرو", u"کيان", u"آريا", u"پارسا", u"شريف", u"امين", u"صالح",
+    u"نجف", u"قلي", u"بيگ", u"خان", u"سلطان", u"مير", u"شاه", u"ملک", u"ولي", u"حاجي",
+};
+
+constexpr W kSurnameEndings[] = {
+    u"ي", u"_زاده", u"_پور", u"_نيا", u"_فر", u"_راد", u"_منش", u"_نژاد", u"_کيا", u"وند",
+    u"لو", u"_خاني", u"_نسب", u"_خواه", u"_دوست", u"_آبادي", u"_مقدم", u"_فرد", u"_آذر", u"_تبار",
+};
+
+constexpr W kPlaceEndings[] = {u"_آباد", u"ان", u"_کلا", u"_کند", u"_ده", u"ستان", u"_سرا", u"_شهر"};
+constexpr W kPlaceHeads[] = {u"ده", u"قلعه", u"چشمه", u"کلاته", u"چاه", u"باغ", u"تپه", u"سر"};
+constexpr W kPlaceModifiers[] = {
+    u"نو", u"کهنه", u"بالا", u"پايين", u"سفيد", u"سياه", u"سرخ", u"سبز", u"بزرگ", u"کوچک",
+    u"خان", u"شاه", u"مير", u"ملک", u"سلطان", u"حاجي", u"شيخ", u"امير", u"بيگ", u"آقا",
+};
+constexpr W kPlaceKinds[] = {u"روستاي", u"دهستان", u"بخش", u"شهر", u"شهرستان", u"روستاي",
+                             u"مزرعه", u"آبادي"};
+constexpr W kPersonTitles[] = {u"آقاي", u"خانم", u"آقاي", u"دکتر", u"مهندس", u"سيد", u"حاج"};
+
+// Present stems that end compounds with a noun, most productive first.
+constexpr W kCompoundStems[] = {
+    u"گذار", u"گير", u"رسان", u"ياب", u"شناس", u"دار", u"نويس", u"بردار", u"پذير", u"خواه",
+    u"سنج", u"پرداز", u"آموز", u"فروش", u"گزين", u"ريز", u"گستر", u"نگار", u"کاو", u"پرور",
+};
+
+// Sounds of generated proper names: onsets, vowels as written (the short ones are not) and
+// codas, so that names like کلاتان، سارگون، بيدشک come out.
+constexpr W kNameOnsets[] = {u"ک", u"س", u"ب", u"ت", u"م", u"ن", u"ر", u"گ", u"د", u"ش", u"ل", u"ف",
+                             u"ج", u"خ", u"ه", u"ق", u"ز", u"پ", u"چ", u"و", u"غ", u"ژ", u"آ", u"ا"};
+constexpr W kNameVowels[] = {u"ا", u"و", u"ي", u"", u"ا", u"ي"}; // "": a short vowel
+constexpr W kNameCodas[] = {u"", u"ن", u"ر", u"ل", u"ک", u"ز", u"ش", u"م", u"ت", u"د", u"س", u"ج", u"ب"};
+
+constexpr W kNounPrefixes[] = {u"پيش_", u"باز", u"ضد_", u"هم_", u"خود_", u"پس_", u"فرا"};
+
+constexpr W kOrgHeads[] = {
+    u"اداره کل", u"معاونت", u"دفتر", u"مديريت", u"ستاد", u"مرکز", u"شرکت", u"{مؤسسه|موسسه}",
+    u"دبيرخانه", u"کارگروه", u"سازمان", u"صندوق",
+};
+
+// Sentences built around the open vocabulary.
+//   $1 a noun phrase   $2 a verb in the present   $3 an adjective   $4 a person   $5 a place
+//   $6 a number        $7 a verbal noun (in ezafe) $8 a passive verb  $9 a subjunctive verb
+//   $0 a verb in a past tense, any person          $I an adverb
+constexpr W kOpenSentences[] = {
+    u"$1 موظف است $1 را $T $9.",
+    u"در صورتي که $1 $9، $1 $8.",
+    u"$1 $1 را با رعايت $1 $2.",
+    u"هرگونه $7 $1 بدون $7 $1 ممنوع است.",
+    u"$1 و $1 $8.",
+    u"به منظور $7 $1 و $7 $1، $1 $8.",
+    u"$1 $3 از محل $1 $8 و $1 $3 به $1 $8.",
+    u"$1 در زمينه $1 $3 است و $1 نمي_تواند $1 را $9.",
+    u"$1 که به $1 $0، $I $8.",
+    u"$4 به سمت $1 $5 منصوب مي_شود.",
+    u"ملک واقع در $5 به پلاک ثبتي $6 فرعي از $6 اصلي به $1 $8.",
+    u"مبلغ $6 ريال بابت $7 $1 از محل $1 $8.",
+    u"$1 مکلفند $1 را ظرف $N روز پس از $7 $1 به $1 $9.",
+    u"$1 $1 را $0 و از $1 $3 $0.",
+    u"در خصوص $1، $1 $I $2.",
+    u"$1 مي_بايست $1 را به $1 $9.",
+    u"$7 $1 و $1 از جمله $1 $1 است.",
+    u"ادعاي $1 مبني بر اينکه $1 $1 را $0، با $1 $3 مغاير است.",
+    u"$I $1 $1 نسبت به $1 $3 $2.",
+    u"$1 نبايد موجب $7 $1 و $1 $3 شود.",
+    u"چنانچه $1 $1 را $9، $1 $8 و $1 به $1 $1 $8.",
+    u"$4 و $4 در جلسه مورخ $d حضور داشتند و درباره $1 $3 نظر دادند.",
+    u"$1 $3 $8؛ ليکن $1 از $1 $3 مستثني است.",
+    u"$1 پس از $7 $1، $1 $3 را $2.",
+    u"نظر به اينکه $1 $1 را $0 و $1 $3 نبوده است، $1 $8.",
+    u"$1 شماره $6 مورخ $d $1 $8.",
+    u"به موجب گزارش $1، تعداد $6 نفر از $1 $1 $0.",
+    u"$1 که در $5 $2، از $1 $3 بهره_مند مي_شوند.",
+    u"$1 $3 بايد حداکثر ظرف $N ماه $7 $1 را $9.",
+    u"$1 $6 درصد از $1 $1 را $2.",
+    u"هيچ_يک از $1 حق ندارند $1 را بدون $7 $1 $9.",
+    u"$1 به استناد ماده $n قانون $S $0 که $1 $1 را $0.",
+    u"نحوه $7 $1 و ميزان $1 را $1 $2.",
+    u"$1 ناشي از $7 $1 بر عهده $1 $3 است.",
+    u"در اجراي $1 $3، $1 بايد $1 را $T $9 و نتيجه را به $1 اعلام کند.",
+    u"$1 $3 و $1 $3 در صورت $7 $1 $8.",
+    u"$4 به اتهام $7 $1 در $5 $8.",
+    u"دفاعيات $4 مبني بر $7 $1 $I $3 نيست.",
+    u"$1 $1 را $I $2 و $1 $3 را نيز $2.",
+    u"$I $1 $1 $0.",
+    u"$4 ساکن $5 اعلام کرده است که $1 $1 را $0 و $1 $3 $0.",
+    u"$1 $1 در $5 به $1 $4 $8.",
+    u"$I $1 $3 $1 $3 را به $1 $3 $2.",
+    u"$1 $1 $3 را $I $0 و $1 $3 $8.",
+    u"$7 $1 $3 و $7 $1 $3 $I $8.",
+    u"$1 $3 $1 $3 را در $1 $3 $9.",
+    u"هرچند $1 $1 $3 را $0، $1 $1 $3 $I $2.",
+    u"$1 و $1 $3 براي $7 $1 $3 $8.",
+    u"به موجب نامه شماره $6 مورخ $d $1، $1 $3 به $1 $5 $8.",
+    u"$4 به نمايندگي از $1 $3 و $4 به عنوان $1 در $7 $1 $0.",
+    u"پرونده کلاسه $6 در شعبه $N $1 $5 $8 و $1 $I $2.",
+    u"مساحت $6 متر مربع از $1 $3 واقع در $5 به $1 $8.",
+    u"$1 $3 موظفند $1 $3 را حداکثر تا تاريخ $d به $1 $9 و $1 $3 را نيز $9.",
+    u"در $1 $3، $1 $1 و $1 $3 را $I $0 و $1 را به $1 $0.",
+    u"$I $1 $1 $3 $8 و هرگونه $7 $1 منوط به $7 $1 $3 است.",
+    u"$1 $3 که پيش از $7 $1 $0، از $7 $1 $3 معاف مي_شوند.",
+};
+
+constexpr W kOpenItems[] = {
+    u"$7 $1",         u"$7 $1 در $5",      u"$1 $3",          u"$7 $1 و $1",
+    u"$1 با $7 $1",   u"$1 $3 به ميزان $6 ريال", u"$7 $1 $3",  u"$1 و $1 $3",
+};
+// clang-format on
+
+std::vector<W> splitWords(W list)
+{
+    std::vector<W> out;
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find(u' ', at);
+        if (end == W::npos)
+            end = list.size();
+        if (end > at)
+            out.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// How a word ends, which decides how suffixes join it.
+enum class End : quint8 {
+    Consonant,
+    Vowel, // ا، آ، و: a glide ي before vowel suffixes (دانشجويان، اجراي)
+    Heh, // a silent ه: ZWNJ before suffixes, گ before ان and ي (نمايندگان، آمادگي)
+    Yeh, // ي: ZWNJ before vowel suffixes (قاضي_اي)
+};
+
+End endOf(std::u16string_view w)
+{
+    const char16_t c = w.back();
+    if (c == u'ا' || c == u'آ' || c == u'و')
+        return End::Vowel;
+    if (c == u'ي')
+        return End::Yeh;
+    if (c == u'ه') {
+        // ه after a long vowel is a consonant: راه، گروه، دادگاه.
+        const char16_t before = w.size() > 1 ? w[w.size() - 2] : u' ';
+        return before == u'ا' || before == u'و' ? End::Consonant : End::Heh;
+    }
+    return End::Consonant;
+}
+
+// The sound plurals and derivations, applied to a marked-up stem in place.
+void addPlural(std::u16string& w, W ending)
+{
+    const End e = endOf(w);
+    if (ending == W(u"ان")) {
+        if (e == End::Heh) {
+            w.back() = u'گ';
+            w += u"ان";
+        } else {
+            w += e == End::Vowel ? u"يان" : u"ان";
+        }
+    } else if (e == End::Heh) {
+        w.pop_back();
+        w += ending;
+    } else if (e == End::Vowel) {
+        w += u"~ها";
+    } else {
+        w += ending;
+    }
+}
+
+// Relational adjective (اداري، منطقه_اي، اجرايي); false for stems that have none this way.
+bool addRelational(std::u16string& w)
+{
+    switch (endOf(w)) {
+    case End::Consonant:
+        w += u'ي';
+        return true;
+    case End::Vowel:
+        w += u"يي";
+        return true;
+    case End::Heh:
+        w += u"_اي";
+        return true;
+    case End::Yeh:
+        return false;
+    }
+    return false;
+}
+
+// Abstract noun of an adjective (درستي، آمادگي، توانايي).
+bool addAbstract(std::u16string& w)
+{
+    switch (endOf(w)) {
+    case End::Consonant:
+        w += u'ي';
+        return true;
+    case End::Vowel:
+        w += u"يي";
+        return true;
+    case End::Heh:
+        w.back() = u'گ';
+        w += u'ي';
+        return true;
+    case End::Yeh:
+        return false;
+    }
+    return false;
+}
+
+struct Noun
+{
+    std::u16string form;   // marked-up stem
+    std::u16string plural; // a plural besides ها, or empty
+};
+
+struct Lexicon
+{
+    // Every list is in order of rank: the hand-written common words first, then the generated
+    // ones, the more productive patterns and commoner roots before the others.
+    std::vector<Noun> nouns;
+    std::vector<std::u16string> masdars; // verbal nouns, also the first element of compound verbs
+    std::vector<std::u16string> adjectives;
+    std::vector<std::u16string> adverbs;
+    std::vector<std::u16string> arabicAdjectives; // heads of constructs like لازم_الاجرا
+    std::vector<std::u16string> arabicMasdars;    // their tails
+    std::vector<std::u16string> passives;         // participles that take نا: نامعلوم
+    // How many of the first entries are the hand-written words: compounds and prefixed words
+    // are built on these, as real compounds are built on common stems.
+    int commonNouns = 0, commonMasdars = 0, commonAdjectives = 0;
+};
+
+// Places a radical pattern on a root; false where the pattern does not take the root.
+bool applyPattern(std::u16string& out, W pattern, W root)
+{
+    out.clear();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c >= u'1' && c <= u'3') {
+            out += root[c - u'1'];
+            // The infixed ت of the eighth form assimilates to the first radical.
+            if (c == u'1' && i + 1 < pattern.size() && pattern[i + 1] == u'ت') {
+                const char16_t r = root[0];
+                if (r == u'ت' || r == u'ث' || r == u'د' || r == u'ذ' || r == u'ط' || r == u'ظ')
+                    return false;
+                out += r == u'ص' || r == u'ض' ? u'ط' : r == u'ز' ? u'د' : u'ت';
+                ++i;
+            }
+        } else {
+            out += c;
+        }
+    }
+    if (pattern.starts_with(u"ان") && root[0] == u'ن')
+        return false;
+    return true;
+}
+
+// An entry of the generated lexicon with its score: the lower, the commoner.
+template<typename T>
+struct Scored
+{
+    int score;
+    T item;
+};
+
+const std::u16string& keyOf(const Noun& n)
+{
+    return n.form;
+}
+
+const std::u16string& keyOf(const std::u16string& s)
+{
+    return s;
+}
+
+// Adds an entry unless the list has it already (the first, commonest, instance is kept).
+template<typename T>
+void addScored(std::set<std::u16string>& seen, std::vector<Scored<T>>& list, int score, T item)
+{
+    if (seen.insert(keyOf(item)).second)
+        list.push_back({score, std::move(item)});
+}
+
+// Appends the generated entries to a ranked list, commonest first.
+template<typename T>
+void appendByScore(std::vector<T>& to, std::vector<Scored<T>>& from)
+{
+    std::stable_sort(from.begin(), from.end(),
+                     [](const Scored<T>& a, const Scored<T>& b) { return a.score < b.score; });
+    for (Scored<T>& s : from)
+        to.push_back(std::move(s.item));
+}
+
+Lexicon buildLexicon()
+{
+    Lexicon lex;
+    std::set<std::u16string> seenNouns, seenAdjectives, seenMasdars, seenAdverbs;
+    std::set<std::u16string> seenHeads, seenTails, seenPassives;
+
+    // The hand-written words first, in their order.
+    for (W entry : splitWords(kCommonNouns)) {
+        const std::size_t colon = entry.find(u':');
+        std::u16string form(entry.substr(0, colon));
+        std::u16string plural;
+        if (colon != W::npos) {
+            const W p = entry.substr(colon + 1);
+            if (p.starts_with(u'+')) {
+                plural = form;
+                addPlural(plural, p.substr(1));
+            } else {
+                plural = std::u16string(p);
+            }
+        }
+        if (seenNouns.insert(form).second)
+            lex.nouns.push_back({std::move(form), std::move(plural)});
+    }
+    const auto common = [](std::set<std::u16string>& seen, std::vector<std::u16string>& list,
+                           W words) {
+        for (W w : splitWords(words))
+            if (seen.insert(std::u16string(w)).second)
+                list.emplace_back(w);
+    };
+    common(seenMasdars, lex.masdars, kCommonMasdars);
+    common(seenAdjectives, lex.adjectives, kCommonAdjectives);
+    common(seenAdverbs, lex.adverbs, kCommonAdverbs);
+    lex.commonNouns = int(lex.nouns.size());
+    lex.commonMasdars = int(lex.masdars.size());
+    lex.commonAdjectives = int(lex.adjectives.size());
+
+    std::vector<Scored<Noun>> nouns;
+    std::vector<Scored<std::u16string>> masdars, adjectives, adverbs, heads, tails, passives;
+
+    // Arabic loans. A root takes a pattern with a fixed chance by the pattern's tier; the score
+    // puts commoner roots (earlier in the list) and more productive patterns first, with some
+    // spread so that the tiers overlap.
+    constexpr int kTake[] = {90, 70, 50};
+    constexpr int kTierScore[] = {0, 150, 400};
+    const std::vector<W> roots = splitWords(kRoots);
+    std::u16string form, plural;
+    for (std::size_t ri = 0; ri < roots.size(); ++ri) {
+        const W root = roots[ri];
+        for (std::size_t pi = 0; pi < std::size(kPatterns); ++pi) {
+            const Pattern& p = kPatterns[pi];
+            Rng pick(ri * 131 + pi * 7 + 1);
+            if (!pick.percent(kTake[p.tier]) || !applyPattern(form, p.form, root))
+                continue;
+            const int score = int(ri) * 2 + kTierScore[p.tier] + pick.below(160);
+            plural.clear();
+            if (p.plural.starts_with(u'+')) {
+                plural = form;
+                addPlural(plural, p.plural.substr(1));
+            } else if (!p.plural.empty()) {
+                // Nouns of the first pattern take one of two broken plurals: احکام or فصول.
+                const W broken = pi == 0 && ri % 3 == 1 ? W(u"12و3") : p.plural;
+                applyPattern(plural, broken, root);
+            }
+            if (p.pos == Pos::Masdar) {
+                addScored(seenMasdars, masdars, score, form);
+                addScored(seenTails, tails, score, form);
+            }
+            if (p.pos != Pos::Adjective)
+                addScored(seenNouns, nouns, score, Noun{form, plural});
+            if (p.pos == Pos::Adjective || p.pos == Pos::Agent) {
+                addScored(seenAdjectives, adjectives, score, form);
+                addScored(seenHeads, heads, score, form);
+            }
+            if (pi == 1 || pi == 2) {
+                // Qualities of participles: حاکميت، محکوميت، مشروعيت.
+                if (pick.percent(50))
+                    addScored(seenNouns, nouns, score + 150, Noun{form + u"يت", {}});
+                if (pi == 2)
+                    addScored(seenPassives, passives, score, form);
+            }
+            if (p.pos == Pos::Noun || p.pos == Pos::Masdar) {
+                std::u16string relational = form;
+                if (addRelational(relational))
+                    addScored(seenAdjectives, adjectives, score + 100, std::move(relational));
+            }
+            if (!p.adverb.empty() && pick.percent(40))
+                addScored(seenAdverbs, adverbs, score, form + std::u16string(p.adverb));
+        }
+    }
+
+    // Persian derivations: verbal nouns in ش, agent nouns in نده, infinitives.
+    Rng spread(0x5EED);
+    for (std::size_t vi = 0; vi < std::size(kVerbs); ++vi) {
+        const Verb& v = kVerbs[vi];
+        if (!v.prefix.empty())
+            continue;
+        const int score = int(vi) * 4 + spread.below(100);
+        std::u16string stem(v.present);
+        if (v.flags & kGlide)
+            stem += u'ي';
+        if (v.flags & kShin) {
+            addScored(seenMasdars, masdars, score, stem + u'ش');
+            addScored(seenNouns, nouns, score, Noun{stem + u'ش', {}});
+        }
+        if (v.flags & kCompounds) {
+            std::u16string agents = stem + u"نده";
+            addPlural(agents, u"ان");
+            addScored(seenNouns, nouns, score + 50, Noun{stem + u"نده", std::move(agents)});
+        }
+        addScored(seenNouns, nouns, score + 150, Noun{std::u16string(v.past) + u'ن', {}});
+    }
+    // Relational adjectives of the common nouns, abstract nouns of the common adjectives.
+    for (int i = 0; i < lex.commonNouns; ++i) {
+        std::u16string relational = lex.nouns[i].form;
+        if (addRelational(relational))
+            addScored(seenAdjectives, adjectives, i + spread.below(100), std::move(relational));
+    }
+    for (int i = 0, n = int(lex.adjectives.size()); i < n; ++i) {
+        std::u16string quality = lex.adjectives[i];
+        if (addAbstract(quality))
+            addScored(seenNouns, nouns, i + spread.below(200), Noun{std::move(quality), {}});
+    }
+
+    appendByScore(lex.nouns, nouns);
+    appendByScore(lex.masdars, masdars);
+    appendByScore(lex.adjectives, adjectives);
+    appendByScore(lex.adverbs, adverbs);
+    appendByScore(lex.arabicAdjectives, heads);
+    appendByScore(lex.arabicMasdars, tails);
+    appendByScore(lex.passives, passives);
+    return lex;
+}
+
+const Lexicon& lexicon()
+{
+    static const Lexicon lex = buildLexicon();
+    return lex;
+}
+
+// A rank in [0, n), n > 0, drawn as a mixture of uniform draws over [0, 2^(b+1) - 1) with b
+// taken evenly from `flat` up: the first 2^flat ranks are about equally likely, and beyond them
+// the entry of rank k comes up about in proportion to 1/k (Zipf's law with a flattened head, as
+// the commonest content words of a text are close in frequency).
+int zipf(Rng& r, int n, int flat)
+{
+    const int octaves = std::bit_width(unsigned(n)); // the least with 2^octaves - 1 >= n
+    const int first = std::min(flat, octaves - 1);
+    for (;;) {
+        const int b = first + r.below(octaves - first);
+        const int k = r.below((2 << b) - 1);
+        if (k < n)
+            return k;
+    }
+}
+
+// The lexicon's lists, flat over their first 128 entries.
+template<typename T>
+const T& zipfPick(Rng& r, const std::vector<T>& list)
+{
+    return list[zipf(r, int(list.size()), 7)];
+}
+
+// The first `count` entries of a lexicon list: the common stems.
+template<typename T>
+const T& commonPick(Rng& r, const std::vector<T>& list, int count)
+{
+    return list[zipf(r, count, 2)];
+}
+
+// The short lists of names and affixes, first entries commonest.
+template<std::size_t N>
+W zipfPick(Rng& r, const W (&list)[N])
+{
+    return list[zipf(r, int(N), 1)];
+}
+
+// Grammatical person of a verb: 0..2 singular, 3..5 plural; the third person dominates.
+int drawPerson(Rng& r)
+{
+    const int k = r.below(100);
+    return k < 58 ? 2 : k < 86 ? 5 : k < 90 ? 3 : k < 94 ? 0 : k < 97 ? 4 : 1;
+}
+
+enum class Tense : quint8 { Present, Subjunctive, Past, Imperfect, Perfect, Pluperfect, Future };
+
+// A prefix (ب، ن) before a stem; initial آ and ا take a glide (بيايد، نينداخت).
+void prefixStem(std::u16string& w, char16_t prefix, W stem)
+{
+    w += prefix;
+    if (stem.starts_with(u'آ')) {
+        w += u"يا";
+        w.append(stem.substr(1));
+    } else if (stem.starts_with(u'ا')) {
+        w += u'ي';
+        w.append(stem.substr(1));
+    } else {
+        w.append(stem);
+    }
+}
+
+// Appends the conjugated form of a verb. A light verb (bare) takes no ب in the subjunctive.
+void conjugate(std::u16string& w, const Verb& v, Tense t, int person, bool negative, bool bare)
+{
+    w.append(v.prefix);
+    const auto present = [&] {
+        w.append(v.present);
+        if (v.flags & kGlide)
+            w += u'ي';
+        w.append(kPresentEndings[person]);
+    };
+    switch (t) {
+    case Tense::Present:
+        w += negative ? u"نمي~" : u"مي~";
+        present();
+        break;
+    case Tense::Subjunctive:
+        if (negative) {
+            prefixStem(w, u'ن', v.present);
+        } else if (bare || !v.prefix.empty() || v.present == W(u"باش")) {
+            w.append(v.present);
+        } else {
+            prefixStem(w, u'ب', v.present);
+        }
+        if (v.flags & kGlide)
+            w += u'ي';
+        w.append(kPresentEndings[person]);
+        break;
+    case Tense::Past:
+    case Tense::Imperfect:
+        if (t == Tense::Imperfect)
+            w += negative ? u"نمي~" : u"مي~";
+        if (negative && t == Tense::Past)
+            prefixStem(w, u'ن', v.past);
+        else
+            w.append(v.past);
+        w.append(kPastEndings[person]);
+        break;
+    case Tense::Perfect:
+    case Tense::Pluperfect:
+        if (negative)
+            prefixStem(w, u'ن', v.past);
+        else
+            w.append(v.past);
+        w += u'ه';
+        if (t == Tense::Perfect) {
+            w.append(kPerfectEndings[person]);
+        } else {
+            w += u" بود";
+            w.append(kPastEndings[person]);
+        }
+        break;
+    case Tense::Future:
+        w += negative ? u"نخواه" : u"خواه";
+        w.append(kPresentEndings[person]);
+        w += u' ';
+        w.append(v.past);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Text assembly
 
 struct Style
@@ -801,47 +1651,48 @@ struct Context
 class Composer
 {
 public:
-    Composer(QString& out, Rng& rng, Style style, const Context& context, bool html = false)
+    // An open composer (bodies) also draws on the open vocabulary; the others (titles and the
+    // rows beside the rules) keep to the fixed lists.
+    Composer(QString& out, Rng& rng, Style style, const Context& context, bool html = false,
+             bool open = false)
         : out_(out),
           rng_(rng),
           style_(style),
           context_(context),
-          html_(html)
+          html_(html),
+          open_(open)
     {
     }
 
     Rng& rng() { return rng_; }
     qsizetype size() const { return out_.size(); }
     bool html() const { return html_; }
+    bool open() const { return open_; }
+
+    // Generated words in this body write the joints that many writers leave out ("~": مي and
+    // نمي, ها, تر) without a ZWNJ: ميشود، دستگاههاي.
+    void joinLoosely() { joinLoosely_ = true; }
 
     // Appends a marked-up text in this rule's orthography, filling its slots.
     void put(W s)
     {
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const char16_t c = s[i];
-            switch (c) {
-            case u'_':
-                out_.append(QChar(style_.spacedParts ? u' ' : u'\u200C'));
+        std::size_t i = 0;
+        while (i < s.size()) {
+            std::size_t j = i;
+            while (j < s.size() && s[j] != u'{' && s[j] != u'$')
+                ++j;
+            append(s.substr(i, j - i), false);
+            if (j == s.size())
                 break;
-            case u'\u06A9':
-                out_.append(QChar(style_.arabicKaf ? u'\u0643' : u'\u06A9'));
-                break;
-            case u'\u06CC':
-                out_.append(QChar(u'\u064A'));
-                break;
-            case u'{': {
-                const std::size_t bar = s.find(u'|', i);
+            if (s[j] == u'{') {
+                const std::size_t bar = s.find(u'|', j);
                 const std::size_t end = s.find(u'}', bar);
                 put(style_.plainHamza ? s.substr(bar + 1, end - bar - 1)
-                                      : s.substr(i + 1, bar - i - 1));
-                i = end;
-                break;
-            }
-            case u'$':
-                slot(s[++i]);
-                break;
-            default:
-                out_.append(QChar(c));
+                                      : s.substr(j + 1, bar - j - 1));
+                i = end + 1;
+            } else {
+                slot(s[j + 1]);
+                i = j + 2;
             }
         }
     }
@@ -870,6 +1721,473 @@ public:
     }
 
 private:
+    // Appends a run of marked-up text without slots in this rule's orthography: the joint, the
+    // kaf and the Persian yeh; generated words (`generated`) also join their loose joints in the
+    // bodies that do and lose their hamza in the rules that write the plain forms.
+    void append(std::u16string_view w, bool generated)
+    {
+        const qsizetype at = out_.size();
+        out_.resize(at + qsizetype(w.size()));
+        QChar* const first = out_.data();
+        QChar* d = first + at;
+        const bool plain = generated && style_.plainHamza;
+        for (const char16_t c : w) {
+            switch (c) {
+            case u'_':
+                *d++ = QChar(style_.spacedParts ? u' ' : u'\u200C');
+                break;
+            case u'~':
+                if (!generated)
+                    *d++ = QChar(c);
+                else if (style_.spacedParts)
+                    *d++ = QChar(u' ');
+                else if (!joinLoosely_)
+                    *d++ = QChar(u'\u200C');
+                break;
+            case u'\u06A9':
+                *d++ = QChar(style_.arabicKaf ? u'\u0643' : u'\u06A9');
+                break;
+            case u'\u06CC':
+                *d++ = QChar(u'\u064A');
+                break;
+            case u'\u0623': // أ
+            case u'\u0625': // إ
+                *d++ = QChar(plain ? u'\u0627' : c);
+                break;
+            case u'\u0626': // ئ
+                *d++ = QChar(plain ? u'\u064A' : c);
+                break;
+            case u'\u0624': // ؤ
+                *d++ = QChar(plain ? u'\u0648' : c);
+                break;
+            default:
+                *d++ = QChar(c);
+            }
+        }
+        out_.truncate(d - first);
+    }
+
+    // Writes a generated word (or words).
+    void spell(std::u16string_view w) { append(w, true); }
+
+    void space() { out_.append(QChar(u' ')); }
+
+    // The ezafe, written only after a vowel (دانشجوي، طرح_هاي) and after a silent ه in some
+    // entries (نامه_ي); after a consonant it is not written.
+    void addEzafe()
+    {
+        switch (endOf(word_)) {
+        case End::Vowel:
+            word_ += u'ي';
+            break;
+        case End::Heh:
+            if (rng_.percent(35))
+                word_ += u"_ي";
+            break;
+        default:
+            break;
+        }
+    }
+
+    void addIndefinite()
+    {
+        switch (endOf(word_)) {
+        case End::Consonant:
+            word_ += u'ي';
+            break;
+        case End::Vowel:
+            word_ += u"يي";
+            break;
+        default:
+            word_ += u"_اي";
+        }
+    }
+
+    void addPronoun()
+    {
+        const int k = rng_.below(100);
+        const int person = k < 50 ? 2 : k < 78 ? 5 : k < 86 ? 0 : k < 92 ? 3 : k < 96 ? 1 : 4;
+        switch (endOf(word_)) {
+        case End::Consonant:
+            break;
+        case End::Vowel:
+            word_ += u'ي';
+            break;
+        default:
+            word_ += person < 3 ? u"_ا" : u"_";
+        }
+        word_.append(kPronouns[person]);
+    }
+
+    // A noun stem into word_ and its plural besides ها into plural_ (empty if none).
+    // Marked-up words use "_" for joints and "~" for the loose joints (see joinLoosely).
+    void nounStem()
+    {
+        Rng& r = rng_;
+        const Lexicon& lex = lexicon();
+        plural_.clear();
+        const int k = r.below(100);
+        if (k < 78) {
+            const Noun& n = zipfPick(r, lex.nouns);
+            word_ = n.form;
+            plural_ = n.plural;
+            return;
+        }
+        if (k < 82) {
+            // A prefixed verbal noun: پيش_پرداخت، بازسازي، ضد_قاچاق، هم_فکري.
+            word_ = zipfPick(r, kNounPrefixes);
+            word_ += commonPick(r, lex.masdars, lex.commonMasdars);
+            return;
+        }
+        // Compounds of the productive kinds, on common stems.
+        const int c = r.below(100);
+        if (c < 30) {
+            // An agent of a verbal noun: تنظيم_کننده، ارائه_دهنده.
+            word_ = commonPick(r, lex.masdars, lex.commonMasdars);
+            word_ += c < 23 ? u"_کننده" : u"_دهنده";
+        } else if (c < 42) {
+            // A document: تعهد_نامه، اجاره_نامه، معرفي_نامه.
+            word_ = c < 36 ? commonPick(r, lex.masdars, lex.commonMasdars)
+                           : commonPick(r, lex.nouns, lex.commonNouns).form;
+            if (!word_.ends_with(u"نامه"))
+                word_ += u"_نامه";
+            return;
+        } else if (c < 82) {
+            // A noun and a present stem: قيمت_گذاري، ماليات_گير، اطلاع_رساني. The noun is a
+            // simple one: no compound, no agent (نده) or abstract (ي) ending.
+            word_ = commonPick(r, lex.nouns, lex.commonNouns).form;
+            if (word_.find(u'_') != std::u16string::npos || word_.ends_with(u"نده")
+                || word_.ends_with(u'ي'))
+                return;
+            word_ += u'_';
+            word_.append(zipfPick(r, kCompoundStems));
+            if (c < 62) {
+                word_ += u'ي';
+                return;
+            }
+            if (c < 72)
+                word_ += u"نده";
+        } else {
+            // An adjective made a verb of making: شفاف_سازي، خصوصي_سازي.
+            word_ = commonPick(r, lex.adjectives, lex.commonAdjectives);
+            if (word_.find(u'_') != std::u16string::npos)
+                return;
+            word_ += c < 95 ? u"_سازي" : u"_ساز";
+            return;
+        }
+        plural_ = word_;
+        addPlural(plural_, u"ان");
+    }
+
+    // A noun: singular or plural, in ezafe when a modifier follows, otherwise now and then with
+    // an indefinite or a pronoun ending.
+    void noun(bool ezafe)
+    {
+        Rng& r = rng_;
+        nounStem();
+        const int n = r.below(100);
+        if (n >= 62) {
+            if (n >= 84 && !plural_.empty())
+                word_ = plural_;
+            else
+                word_ += u"~ها";
+        }
+        if (ezafe) {
+            addEzafe();
+        } else {
+            const int c = r.below(100);
+            if (c < 7)
+                addIndefinite();
+            else if (c < 17)
+                addPronoun();
+        }
+        spell(word_);
+    }
+
+    // An adjective, in ezafe when a noun follows; the last word of a noun phrase may take the
+    // indefinite or a pronoun: قانون جديدي، اموال منقولش.
+    void adjective(bool ezafe, bool last = false)
+    {
+        Rng& r = rng_;
+        const Lexicon& lex = lexicon();
+        const int k = r.below(100);
+        if (k < 4) {
+            word_ = zipfPick(r, kGradableAdjectives); // مهم_تر
+            word_ += u"~تر";
+        } else if (k < 76) {
+            word_ = zipfPick(r, lex.adjectives);
+            if (k < 10 && endOf(word_) == End::Yeh && !word_.starts_with(u"غير")
+                && word_.find(u'_') == std::u16string::npos)
+                word_.insert(0, u"غير"); // غيرقانوني
+        } else if (k < 80) {
+            word_ = commonPick(r, lex.nouns, lex.commonNouns).form; // ضابطه_مند، عدالت_محور
+            word_ += k < 78 ? u"_مند" : k < 79 ? u"_محور" : u"_مدار";
+        } else if (k < 82) {
+            word_ = commonPick(r, lex.masdars, lex.commonMasdars); // ثبت_نشده
+            word_ += u"_نشده";
+        } else if (k < 88) {
+            if (r.percent(60)) {
+                word_ = u"بي_"; // بي_اعتبار
+                word_ += commonPick(r, lex.nouns, lex.commonNouns).form;
+            } else {
+                word_ = u"نا"; // نامعلوم
+                word_ += zipfPick(r, lex.passives);
+            }
+        } else if (k < 96) {
+            word_ = zipfPick(r, lex.masdars); // ثبت_شده
+            word_ += u"_شده";
+        } else {
+            // An Arabic construct: لازم_الاجرا، ممنوع_الخروج.
+            word_ = r.percent(80) ? std::u16string(zipfPick(r, kConstructHeads))
+                                  : zipfPick(r, lex.arabicAdjectives);
+            word_ += u"_ال";
+            word_ += zipfPick(r, lex.arabicMasdars);
+        }
+        if (ezafe) {
+            addEzafe();
+        } else if (last) {
+            const int c = r.below(100);
+            if (c < 6)
+                addIndefinite();
+            else if (c < 11)
+                addPronoun();
+        }
+        spell(word_);
+    }
+
+    // $1: a noun alone or with its modifiers.
+    void nounPhrase()
+    {
+        const int k = rng_.below(100);
+        if (k < 22) {
+            noun(false);
+            return;
+        }
+        noun(true);
+        space();
+        if (k < 58) {
+            adjective(false, true);
+        } else if (k < 76) {
+            noun(false);
+        } else if (k < 88) {
+            adjective(true);
+            space();
+            noun(false);
+        } else if (k < 96) {
+            noun(true);
+            space();
+            adjective(false, true);
+        } else {
+            adjective(false);
+            out_.append(QStringView(u" و "));
+            adjective(false, true);
+        }
+    }
+
+    // $7: a verbal noun in ezafe, heading the noun phrase after it.
+    void masdar()
+    {
+        Rng& r = rng_;
+        if (r.percent(85)) {
+            word_ = zipfPick(r, lexicon().masdars);
+        } else {
+            nounStem();
+        }
+        addEzafe();
+        spell(word_);
+    }
+
+    // Starts word_ with the first element of a compound verb and a space `percent` of the time;
+    // false, and word_ left as it is, for a simple verb.
+    bool compoundVerb(int percent)
+    {
+        if (!rng_.percent(percent))
+            return false;
+        word_ = zipfPick(rng_, lexicon().masdars);
+        word_ += u' ';
+        return true;
+    }
+
+    const Verb& simpleVerb() { return kVerbs[zipf(rng_, int(std::size(kVerbs)), 2)]; }
+    const Verb& activeLight()
+    {
+        return kVerbs[kActiveLight[zipf(rng_, int(std::size(kActiveLight)), 0)]];
+    }
+
+    // $2 and $9: a verb in the present indicative or the subjunctive.
+    void presentVerb(Tense tense)
+    {
+        Rng& r = rng_;
+        const bool negative = r.percent(10);
+        const int person = drawPerson(r);
+        if (compoundVerb(tense == Tense::Present ? 50 : 60)) {
+            conjugate(word_, activeLight(), tense, person, negative, true);
+        } else {
+            word_.clear();
+            conjugate(word_, simpleVerb(), tense, person, negative, false);
+        }
+        spell(word_);
+    }
+
+    // $8: a passive, a verbal noun or a participle with شدن or گرديدن.
+    void passiveVerb()
+    {
+        Rng& r = rng_;
+        if (!compoundVerb(65)) {
+            const Verb& v = simpleVerb();
+            word_ = v.prefix;
+            word_.append(v.past);
+            word_ += u"ه ";
+        }
+        const int t = r.below(100);
+        const Tense tense = t < 55   ? Tense::Present
+                            : t < 68 ? Tense::Past
+                            : t < 82 ? Tense::Perfect
+                            : t < 92 ? Tense::Future
+                                     : Tense::Subjunctive;
+        // One draw per statement: the order of the draws must not depend on the compiler.
+        const Verb& auxiliary = kVerbs[kPassiveLight[r.percent(70) ? 0 : 1]];
+        const int person = r.percent(70) ? 2 : 5;
+        const bool negative = r.percent(8);
+        conjugate(word_, auxiliary, tense, person, negative, true);
+        spell(word_);
+    }
+
+    // $0: a verb in a past tense, in any person.
+    void pastVerb()
+    {
+        Rng& r = rng_;
+        const int t = r.below(100);
+        const Tense tense = t < 40   ? Tense::Past
+                            : t < 75 ? Tense::Perfect
+                            : t < 85 ? Tense::Pluperfect
+                            : t < 95 ? Tense::Imperfect
+                                     : Tense::Future;
+        const bool negative = r.percent(10);
+        const int person = drawPerson(r);
+        if (compoundVerb(40)) {
+            conjugate(word_, activeLight(), tense, person, negative, true);
+        } else {
+            word_.clear();
+            conjugate(word_, simpleVerb(), tense, person, negative, false);
+        }
+        spell(word_);
+    }
+
+    // $4: a person, now and then with a title.
+    void person()
+    {
+        Rng& r = rng_;
+        if (r.percent(40)) {
+            spell(pick(r, kPersonTitles));
+            space();
+        }
+        spell(zipfPick(r, kFirstNames));
+        space();
+        const int k = r.below(100);
+        if (k < 40)
+            word_ = zipfPick(r, kFirstNames);
+        else if (k < 75)
+            word_ = zipfPick(r, kNameBases);
+        else
+            nameStem();
+        const W ending = zipfPick(r, kSurnameEndings);
+        if (ending != W(u"ي"))
+            word_.append(ending);
+        else if (!addRelational(word_)) // a base in ي takes زاده instead: عليزاده
+            word_ += u"_زاده";
+        spell(word_);
+    }
+
+    // A rare name of two or three syllables into word_.
+    void nameStem()
+    {
+        Rng& r = rng_;
+        word_.clear();
+        for (int n = r.percent(85) ? 2 : 3; n > 0; --n) {
+            const W onset = zipfPick(r, kNameOnsets);
+            const bool vowelOnset = onset == W(u"آ") || onset == W(u"ا");
+            if (!word_.empty() && vowelOnset)
+                word_ += u'ي'; // a glide between vowels: کاريان
+            else
+                word_.append(onset);
+            W vowel = kNameVowels[r.below(int(std::size(kNameVowels)))];
+            if (vowel == W(u"ا") && word_.size() == 1 && vowelOnset)
+                word_ = u"آ"; // آرمان, not اارمان
+            else if (!vowel.empty() && word_.back() == vowel.front())
+                word_.append(u"ا"); // no وو or يي: وارس
+            else
+                word_.append(vowel);
+            // A short vowel is not written, so its syllable keeps a coda: کل، بر.
+            word_.append(vowel.empty() ? kNameCodas[1 + r.below(int(std::size(kNameCodas)) - 1)]
+                                       : zipfPick(r, kNameCodas));
+        }
+    }
+
+    // $5: a village, district or town with a generated name.
+    void place()
+    {
+        Rng& r = rng_;
+        spell(zipfPick(r, kPlaceKinds));
+        space();
+        const int k = r.below(100);
+        if (k < 30) {
+            word_ = r.percent(60) ? zipfPick(r, kFirstNames) : zipfPick(r, kNameBases);
+            word_.append(zipfPick(r, kPlaceEndings));
+        } else if (k < 55) {
+            nameStem();
+            if (r.percent(50))
+                word_.append(zipfPick(r, kPlaceEndings));
+        } else if (k < 75) {
+            word_ = zipfPick(r, kPlaceHeads);
+            word_ += u'_';
+            word_.append(r.percent(50) ? zipfPick(r, kPlaceModifiers) : zipfPick(r, kFirstNames));
+        } else if (k < 90) {
+            word_ = zipfPick(r, kNameBases);
+        } else {
+            const Lexicon& lex = lexicon();
+            word_ = commonPick(r, lex.nouns, lex.commonNouns).form;
+            word_ += u"_آباد";
+        }
+        spell(word_);
+    }
+
+    // $6: a number as laws write them: counts, years, amounts, file numbers.
+    void number()
+    {
+        Rng& r = rng_;
+        const int k = r.below(100);
+        if (k < 35) {
+            num(1 + zipf(r, 99, 1));
+        } else if (k < 55) {
+            num(r.range(100, 9999));
+        } else if (k < 70) {
+            num(r.range(1300, 1390));
+        } else {
+            const int length = k < 90 ? r.range(5, 9) : r.range(10, 14);
+            out_.append(QChar(u'1' + r.below(9)));
+            for (int i = 1; i < length; ++i)
+                out_.append(QChar(u'0' + r.below(10)));
+        }
+    }
+
+    // An organisation with a generated name: اداره کل نظارت بر ...، شرکت ...
+    void organisation()
+    {
+        Rng& r = rng_;
+        put(zipfPick(r, kOrgHeads));
+        space();
+        if (r.percent(60)) {
+            masdar();
+            space();
+        }
+        nounPhrase();
+        if (r.percent(25)) {
+            space();
+            place();
+        }
+    }
+
     void slot(char16_t name)
     {
         Rng& r = rng_;
@@ -878,16 +2196,28 @@ private:
             put(r.percent(55) ? pick(r, kActors) : pick(r, kOrgs));
             break;
         case u'O':
-            put(pick(r, kOrgs));
+            if (open_ && r.percent(25))
+                organisation();
+            else
+                put(pick(r, kOrgs));
             break;
         case u'X':
-            put(pickSkewed(r, kObjects));
+            if (open_ && r.percent(75))
+                nounPhrase();
+            else
+                put(pickSkewed(r, kObjects));
             break;
         case u'Y':
-            put(pickSkewed(r, kRare));
+            if (open_ && r.percent(50))
+                nounPhrase();
+            else
+                put(pickSkewed(r, kRare));
             break;
         case u'A':
-            put(pick(r, kActions));
+            if (open_ && r.percent(50))
+                masdar();
+            else
+                put(pick(r, kActions));
             break;
         case u'T':
             put(pick(r, kTimes));
@@ -908,7 +2238,10 @@ private:
             num(r.range(1, 10) * 5);
             break;
         case u'L':
-            put(pickSkewed(r, kPlaces));
+            if (open_ && r.percent(35))
+                place();
+            else
+                put(pickSkewed(r, kPlaces));
             break;
         case u'Q':
             put(pick(r, kQualifiers));
@@ -976,6 +2309,39 @@ private:
         case u'd': // a date some time before the approval
             date(addDays(context_.date, -r.range(30, 2000)));
             break;
+        case u'1':
+            nounPhrase();
+            break;
+        case u'2':
+            presentVerb(Tense::Present);
+            break;
+        case u'3':
+            adjective(false);
+            break;
+        case u'4':
+            person();
+            break;
+        case u'5':
+            place();
+            break;
+        case u'6':
+            number();
+            break;
+        case u'7':
+            masdar();
+            break;
+        case u'8':
+            passiveVerb();
+            break;
+        case u'9':
+            presentVerb(Tense::Subjunctive);
+            break;
+        case u'0':
+            pastVerb();
+            break;
+        case u'I':
+            spell(zipfPick(r, lexicon().adverbs));
+            break;
         default:
             out_.append(QChar(name));
         }
@@ -986,6 +2352,9 @@ private:
     Style style_;
     const Context& context_;
     bool html_;
+    bool open_;
+    bool joinLoosely_ = false;
+    std::u16string word_, plural_; // the word being made and its other plural
 };
 
 QString render(W s, Rng& rng, Style style, const Context& context = Context())
@@ -1448,6 +2817,9 @@ struct Counts
     int notes = 0;
 };
 
+// Share of the sentences of a body, in percent, made around the open vocabulary.
+constexpr int kOpenSentenceShare = 90;
+
 // Lengths of bodies in characters: a wide spread around a mean of about 2,800.
 int drawBodyLength(Rng& r)
 {
@@ -1473,6 +2845,10 @@ int drawBodyLength(Rng& r)
 void sentence(Composer& c, int group)
 {
     Rng& r = c.rng();
+    if (c.open() && r.percent(kOpenSentenceShare)) {
+        c.put(pick(r, kOpenSentences));
+        return;
+    }
     switch (group) {
     case 13:
         c.put(r.percent(70) ? pick(r, kParliament) : pick(r, kSentences));
@@ -1497,7 +2873,7 @@ void notes(Composer& c, int group, Counts& k, int count)
             c.num(i);
             c.put(u" - ");
         }
-        if (r.percent(60))
+        if (r.percent(c.open() ? 20 : 60))
             c.put(pick(r, kNotes));
         else
             sentence(c, group);
@@ -1518,7 +2894,7 @@ void clauses(Composer& c)
         else
             c.num(i + 1);
         c.put(u" - ");
-        c.put(pick(r, kListItems));
+        c.put(c.open() && r.percent(60) ? pick(r, kOpenItems) : pick(r, kListItems));
         c.put(i + 1 == count ? u"." : u"؛");
         c.end();
     }
@@ -1560,7 +2936,8 @@ void article(Composer& c, int group, int number, bool single, Counts& k)
         clauses(c);
     } else {
         sentence(c, group);
-        if (r.percent(40)) {
+        // Bodies in the open vocabulary run to more sentences an article, as real articles do.
+        for (int more = c.open() ? 3 : 1; more > 0 && r.percent(c.open() ? 55 : 40); --more) {
             c.put(u" ");
             sentence(c, group);
         }
@@ -1935,7 +3312,11 @@ QString makeBody(const Plan& plan, int index, const RuleFacts& facts, Rng& r)
 
     QString out;
     out.reserve(std::min(target, 300000) + 1024);
-    Composer c(out, r, p.style, ctx, html);
+    // Ordinary bodies draw on the open vocabulary; the special rules keep their own texts.
+    const bool ordinary = p.kind == Kind::Ordinary;
+    Composer c(out, r, p.style, ctx, html, ordinary);
+    if (ordinary && r.percent(30))
+        c.joinLoosely();
 
     if (html) {
         switch (htmlShape) {

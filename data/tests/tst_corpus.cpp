@@ -2,10 +2,13 @@
 #include "Corpus.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -214,6 +217,7 @@ private slots:
     void dependentRows();
     void parliamentTermsRunEndToEnd();
     void glossaryIsLargeEnough();
+    void vocabularyIsRealistic();
 
 private:
     RecordingSink& small()
@@ -481,6 +485,55 @@ void TestCorpus::glossaryIsLargeEnough()
         QSKIP("the glossary is not written yet");
     QVERIFY(glossaryTerms().size() >= 300);
     QCOMPARE(small().glossary, int(glossaryTerms().size()));
+}
+
+// Word forms of the bodies of 3,000 rules (about 1.5 million words), cut at white space and
+// punctuation with ZWNJ inside words: many forms, and a Zipf-like spread of their frequencies.
+// The earlier phrase-list generator gave about 3,300 forms here, its 300 commonest covering 77%
+// of the words, and only a fifth of its forms occurring once or twice.
+void TestCorpus::vocabularyIsRealistic()
+{
+    const auto corpus = generate(3000, 1387, true);
+    QHash<QString, int> counts;
+    qint64 words = 0;
+    const auto inWord = [](QChar c) {
+        return c.isLetterOrNumber() || c.isMark() || c == QChar(0x200C);
+    };
+    for (const RuleRow& rule : corpus->rules) {
+        const QString& b = rule.body;
+        for (qsizetype i = 0, n = b.size(); i < n;) {
+            while (i < n && !inWord(b[i]))
+                ++i;
+            const qsizetype start = i;
+            while (i < n && inWord(b[i]))
+                ++i;
+            if (i > start) {
+                ++counts[b.sliced(start, i - start)];
+                ++words;
+            }
+        }
+    }
+    QVERIFY2(counts.size() > 50000, qPrintable(QString::number(counts.size())));
+
+    std::vector<int> frequencies;
+    frequencies.reserve(counts.size());
+    int rare = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        frequencies.push_back(it.value());
+        rare += it.value() <= 2;
+        // Every form keeps to the code page, the rare ones too.
+        QVERIFY2(dorvina::cp1256::fit(it.key()) == it.key() && !it.key().contains(QChar(0x06CC)),
+                 qPrintable(it.key()));
+    }
+    std::sort(frequencies.begin(), frequencies.end(), std::greater<>());
+    qint64 top = 0;
+    for (int i = 0; i < 300; ++i)
+        top += frequencies[i];
+    const double topShare = double(top) / words;
+    QVERIFY2(topShare > 0.40 && topShare < 0.65, qPrintable(QString::number(topShare)));
+    QVERIFY2(double(frequencies.front()) / words < 0.06,
+             qPrintable(QString::number(frequencies.front())));
+    QVERIFY2(rare > counts.size() * 55 / 100, qPrintable(QString::number(rare)));
 }
 
 QTEST_GUILESS_MAIN(TestCorpus)
