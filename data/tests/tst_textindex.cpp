@@ -195,7 +195,7 @@ private slots:
                                    QStringLiteral("[ا-ي]"), QStringLiteral("[0-9]"),
                                    QStringLiteral("[هة]"), QStringLiteral("[aA]")};
         int indexedCount = 0;
-        for (int n = 0; n < 1500; ++n) {
+        for (int n = 0; n < 2500; ++n) {
             const QString& body = bodies[int(rng.bounded(int(bodies.size())))];
             const int length = 1 + int(rng.bounded(7));
             const int at = int(rng.bounded(std::max(1, int(body.size()) - length)));
@@ -225,8 +225,8 @@ private slots:
                                      .arg(byIndex.error, byScan.error)));
             indexedCount += usesIndex(statement);
         }
-        qInfo("%d of 1500 patterns took the index", indexedCount);
-        QVERIFY(indexedCount > 300);
+        qInfo("%d of 2500 patterns took the index", indexedCount);
+        QVERIFY(indexedCount > 500);
     }
 
     // A changed Rules table, or a damaged index, leaves the searches to the scan.
