@@ -126,11 +126,58 @@ bool SearchAccelerator::disabledByEnvironment()
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
+namespace {
+
+// What changes when this connection or another one writes the file.
+std::pair<long long, long long> writeMarks(sqlite3* db)
+{
+    long long version = -1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return {sqlite3_total_changes(db), version};
+}
+
+// The index's own record of itself: its stale flag and the fingerprint of its words.
+std::string indexState(sqlite3* db)
+{
+    std::string state;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT Key, Value FROM DorvinaIndexMeta WHERE Key IN ('stale', "
+                           "'words') ORDER BY Key",
+                           -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            state += std::string(v ? v : "") + ";";
+        }
+    }
+    sqlite3_finalize(stmt);
+    return state;
+}
+
+} // namespace
+
 TextIndexReader* SearchAccelerator::reader()
 {
+    if (m_opened && m_reader) {
+        // A write since the index was read (a note, a history term, or another program) may
+        // have changed the rules or rebuilt the index: its record says which.
+        const std::pair<long long, long long> marks = writeMarks(m_db);
+        if (marks != m_marks) {
+            m_marks = marks;
+            if (indexState(m_db) != m_state)
+                m_opened = false;
+        }
+    }
     if (!m_opened) {
         m_opened = true;
         m_reader = TextIndexReader::open(m_db, &m_whyNot);
+        m_marks = writeMarks(m_db);
+        m_state = indexState(m_db);
         if (!m_reader && !m_whyNot.contains(QLatin1String("no search index")))
             warnOnce(m_whyNot);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -44,6 +45,8 @@ private:
     std::unique_ptr<TextIndexReader> m_reader;
     bool m_opened = false;
     QString m_whyNot;
+    std::pair<long long, long long> m_marks{-1, -1}; // writes seen when the index was read
+    std::string m_state;                             // its stale flag and fingerprint then
     // The found rules of recent predicates, by number, for the hit function.
     std::unordered_map<int, std::vector<long long>> m_sets;
     std::deque<int> m_setOrder;

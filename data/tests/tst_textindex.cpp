@@ -236,11 +236,14 @@ private slots:
         QVERIFY(usesIndex(statement));
         const Rows before = run(*c, statement);
 
-        // A body changed by another program: the triggers mark the index stale.
-        c->executeNative(QStringLiteral("UPDATE Rules SET Body = Body || ' قانون' WHERE Id = "
-                                        "(SELECT min(Id) FROM Rules WHERE Body NOT LIKE "
-                                        "'%قانون%')"));
-        c->close();
+        // A body changed by another program: the triggers mark the index stale, and the
+        // connection that had read the index notices.
+        Connection other;
+        other.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+        other.executeNative(QStringLiteral("UPDATE Rules SET Body = Body || ' قانون' WHERE Id = "
+                                           "(SELECT min(Id) FROM Rules WHERE Body NOT LIKE "
+                                           "'%قانون%')"));
+        other.close();
         QVERIFY(!usesIndex(statement));
         QVERIFY(textindex::unusableReason(*c).contains("dorvina index"));
         QCOMPARE(run(*c, statement).ids.size(), before.ids.size() + 1);
