@@ -338,6 +338,31 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
         if ((col != "body" && col != "title") || word(column + 1) != "like"
             || column + 2 >= tokens.size() || tokens[column + 2].kind != Token::String)
             continue;
+        // The predicate must stand alone between AND / OR / parentheses: "x = Body like y" or
+        // "Body like 'a' || 'b'" bind otherwise, and are left to the scan.
+        const auto boundary = [&](size_t t, bool before) {
+            if (t >= tokens.size())
+                return !before;
+            if (is(t, '(') && before)
+                return true;
+            if ((is(t, ')') || is(t, ';')) && !before)
+                return true;
+            const std::string k = word(t);
+            if (k == "and" || k == "or")
+                return true;
+            if (before)
+                return k == "where";
+            return k == "order" || k == "group" || k == "having" || k == "limit" || k == "union"
+                   || k == "intersect" || k == "except";
+        };
+        if (i == 0 || !boundary(i - 1, true) || !boundary(column + 3, false)) {
+            if (explain && col == "body")
+                *explain << QString::fromStdString(
+                                sql.substr(tokens[i].begin, tokens[column + 2].end - tokens[i].begin))
+                                + QStringLiteral(": scan (part of a larger expression)");
+            i = column + 2;
+            continue;
+        }
         const Token& literal = tokens[column + 2];
         const size_t first = i;
         const std::string predicate =

@@ -178,6 +178,16 @@ private slots:
             QVERIFY2(!byIndex.ids.isEmpty(), qPrintable(s));
             QVERIFY2(usesIndex(s), qPrintable(s));
         }
+        // A predicate inside a larger expression binds otherwise: left to the scan.
+        for (const QString& bound :
+             {QStringLiteral("select Id from Rules where 1 = Body like '%قانون%' order by Id"),
+              QStringLiteral("select Id from Rules where Body like '%قانون%' = 1 order by Id"),
+              QStringLiteral("select Id from Rules where (Body like '%قانون' || '%') order by "
+                             "Id")}) {
+            const auto [byIndex, byScan] = both(*c, bound);
+            QVERIFY2(byIndex == byScan, qPrintable(bound));
+            QVERIFY2(!usesIndex(bound), qPrintable(bound));
+        }
         // NOT keeps the whole statement on the scan.
         const QString negated = QStringLiteral(
             "select Id from Rules where not (Body like '%قانون%') order by Id");
