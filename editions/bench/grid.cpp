@@ -5,6 +5,7 @@
 //   dorvina_bench_grid [--db PATH] [--runs K]
 
 #include "BenchSetup.h"
+#include "Resident.h"
 #include "SearchFrame.h"
 #include "SearchResults.h"
 
@@ -21,22 +22,6 @@
 #include <cstdio>
 
 using namespace dorvina;
-
-namespace {
-
-// Resident memory of the process in bytes (Linux).
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,7 +46,7 @@ int main(int argc, char** argv)
             panel.setSearchPlaceIndex(place);
             for (int r = 0; r < runs; ++r) {
                 panel.SearchTerm->setText(term);
-                const qint64 before = residentBytes();
+                const qint64 before = bench::residentBytes();
                 QElapsedTimer timer;
                 timer.start();
                 panel.SearchExecute();
@@ -72,7 +57,7 @@ int main(int argc, char** argv)
                 times.push_back(double(timer.nsecsElapsed()) / 1e6);
                 f.rows = results->ADOQuery1.recordCount();
                 f.gridBytes = results->ADOQuery1.memoryUsage();
-                f.rssGrowth = residentBytes() - before;
+                f.rssGrowth = bench::residentBytes() - before;
             }
             if (!module.messages.errors.isEmpty())
                 throw DbError(module.messages.errors.join('\n'));

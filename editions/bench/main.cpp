@@ -9,6 +9,7 @@
 #include "Database.h"
 #include "MakeDb.h"
 #include "Normalize.h"
+#include "Resident.h"
 #include "SoftwareControls.h"
 #include "TextIndex.h"
 
@@ -87,18 +88,6 @@ QString statementFor(const Case& c)
         list += termCondition(c.terms.at(i), c);
     }
     return kHead + QString("(") + list + ") And " + kGroupsAndDates;
-}
-
-// Resident memory of the process in bytes (Linux).
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
 }
 
 double medianMs(std::vector<double> v)
@@ -180,11 +169,10 @@ int main(int argc, char** argv)
                     qPrintable(path), texts.titles.size(), double(texts.titleBytes) / 1e6,
                     double(texts.bodyBytes) / 1e6, distinctForms, double(timer.elapsed()) / 1000.0);
         texts = Texts(); // the bench's own copy goes before the engine's memory is measured
-        const qint64 residentBefore = residentBytes();
-        std::printf("search index: %s\n\n",
-                    qPrintable(textindex::unusableReason(db).isEmpty()
-                                   ? QStringLiteral("in use")
-                                   : textindex::unusableReason(db)));
+        const qint64 residentBefore = bench::residentBytes();
+        std::printf("search index: %s\n\n", qPrintable(textindex::unusableReason(db).isEmpty()
+                                                           ? QStringLiteral("in use")
+                                                           : textindex::unusableReason(db)));
 
         const QString rare = QString::fromUtf8("نيكاراگوئه");
         const QString common = QString::fromUtf8("قانون");
@@ -244,7 +232,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         std::printf("\nresident memory: %.0f MB before the statements, %.0f MB after them\n",
-                    double(residentBefore) / 1e6, double(residentBytes()) / 1e6);
+                    double(residentBefore) / 1e6, double(bench::residentBytes()) / 1e6);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -7,6 +7,7 @@
 #include "BenchSetup.h"
 #include "EmbeddedBrowser.h"
 #include "Fonts.h"
+#include "Resident.h"
 #include "StandardEdition.h"
 
 #include <QApplication>
@@ -19,17 +20,6 @@
 using namespace dorvina;
 
 namespace {
-
-qint64 residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
 
 double createdMs = 0; // of the last run: every window created, the main window shown
 
@@ -48,7 +38,7 @@ std::pair<double, qint64> startOnce(const QString& folder)
         return {-1, 0};
     edition->Welcome->repaint();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return {ms, residentBytes()};
+    return {ms, bench::residentBytes()};
 }
 
 void report(const char* name, const QString& folder, int runs)

@@ -17,16 +17,9 @@ const char kBasketUsage[] =
     "          rewritten; any other rule gets a new row\n"
     "  remove  deletes the basket row whose Id is BASKETID\n";
 
-void print(std::FILE* f, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
-}
-
 int refuse(std::FILE* err, const QString& why)
 {
-    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kBasketUsage));
-    return Refused;
+    return refuseWith(err, why, kBasketUsage);
 }
 
 bool wholeNumber(const QString& text, qint64& value)

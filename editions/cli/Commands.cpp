@@ -2,12 +2,12 @@
 
 #include "Codec1256.h"
 #include "Database.h"
-#include "TextIndex.h"
 #include "MakeDb.h"
 #include "MoreCommands.h"
 #include "Normalize.h"
 #include "SearchCommands.h"
 #include "SoftwareControls.h"
+#include "TextIndex.h"
 
 #include <QElapsedTimer>
 
@@ -39,11 +39,7 @@ struct Io
     std::FILE* in;
     std::FILE* out;
     std::FILE* err;
-    void print(std::FILE* f, const QString& text) const
-    {
-        const QByteArray utf8 = text.toUtf8();
-        std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
-    }
+    void print(std::FILE* f, const QString& text) const { cli::print(f, text); }
 };
 
 int refuse(const Io& io, const QString& why)
@@ -240,6 +236,18 @@ QString escapeField(const QString& text)
         }
     }
     return out;
+}
+
+void print(std::FILE* f, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
+}
+
+int refuseWith(std::FILE* err, const QString& why, const char* usage)
+{
+    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(usage));
+    return Refused;
 }
 
 int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* err)

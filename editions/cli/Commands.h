@@ -16,4 +16,9 @@ int run(const QStringList& args, std::FILE* in, std::FILE* out, std::FILE* err);
 // The text form of one field in the tool's output: tab, CR, LF and backslash escaped.
 QString escapeField(const QString& text);
 
+// Writes text to a stream as UTF-8.
+void print(std::FILE* f, const QString& text);
+// "dorvina: WHY" and the usage on `err`; the refused status.
+int refuseWith(std::FILE* err, const QString& why, const char* usage);
+
 } // namespace dorvina::cli

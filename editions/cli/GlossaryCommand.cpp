@@ -10,16 +10,9 @@ namespace {
 
 const char kGlossaryUsage[] = "usage: dorvina glossary [--db PATH] [TEXT]\n";
 
-void print(std::FILE* f, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
-}
-
 int refuse(std::FILE* err, const QString& why)
 {
-    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kGlossaryUsage));
-    return Refused;
+    return refuseWith(err, why, kGlossaryUsage);
 }
 
 } // namespace

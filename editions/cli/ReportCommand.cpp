@@ -20,16 +20,9 @@ const char kReportUsage[] =
     "       dorvina report years [--db PATH] [--group N] [--from YEAR] [--to YEAR]\n"
     "                            [--keyword TEXT] [--ascending] [--png FILE] [--svg FILE]\n";
 
-void print(std::FILE* f, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
-}
-
 int refuse(std::FILE* err, const QString& why)
 {
-    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kReportUsage));
-    return Refused;
+    return refuseWith(err, why, kReportUsage);
 }
 
 // The chart as the reports screen draws it, at a fixed size, into a PNG or SVG file.
@@ -92,8 +85,7 @@ int reportCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
         if (takesValue && i + 1 >= args.size())
             return refuse(err, QStringLiteral("%1 lacks its value").arg(arg));
         const bool yearOption = arg == QLatin1String("--group") || arg == QLatin1String("--from")
-                                || arg == QLatin1String("--to")
-                                || arg == QLatin1String("--keyword")
+                                || arg == QLatin1String("--to") || arg == QLatin1String("--keyword")
                                 || arg == QLatin1String("--ascending");
         if (yearOption && !years)
             return refuse(err, QStringLiteral("%1 belongs to the years report").arg(arg));

@@ -24,18 +24,6 @@ QString ordered(const QString& statement)
            + QStringLiteral(" desc");
 }
 
-void print(std::FILE* f, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
-}
-
-int refuse(std::FILE* err, const QString& why, const char* usage)
-{
-    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(usage));
-    return Refused;
-}
-
 // A message of the search panel: the user's mistake, shown as the panel shows it.
 int panelMessage(std::FILE* err, const QString& message)
 {
@@ -168,7 +156,7 @@ int searchCommand(const QStringList& args, std::FILE* out, std::FILE* err)
     SearchOptions o;
     const QString wrong = parseSearch(args, o);
     if (!wrong.isEmpty())
-        return refuse(err, wrong, kSearchUsage);
+        return refuseWith(err, wrong, kSearchUsage);
     try {
         DataModule data(o.db);
         search::SearchCriteria& criteria = o.criteria;
@@ -184,11 +172,11 @@ int searchCommand(const QStringList& args, std::FILE* out, std::FILE* err)
         }
         for (const int n : o.groups) {
             if (n > groupCount)
-                return refuse(err,
-                              QStringLiteral("there is no group %1: the database has %2 groups")
-                                  .arg(n)
-                                  .arg(groupCount),
-                              kSearchUsage);
+                return refuseWith(err,
+                                  QStringLiteral("there is no group %1: the database has %2 groups")
+                                      .arg(n)
+                                      .arg(groupCount),
+                                  kSearchUsage);
             criteria.checkedGroups[n - 1] = true;
         }
 
@@ -234,9 +222,9 @@ int subjectCommand(const QStringList& args, std::FILE* out, std::FILE* err)
         }
         if (arg != QLatin1String("--db") && arg != QLatin1String("--main")
             && arg != QLatin1String("--sub"))
-            return refuse(err, QStringLiteral("unknown argument '%1'").arg(arg), kSubjectUsage);
+            return refuseWith(err, QStringLiteral("unknown argument '%1'").arg(arg), kSubjectUsage);
         if (i + 1 >= args.size())
-            return refuse(err, QStringLiteral("%1 lacks its value").arg(arg), kSubjectUsage);
+            return refuseWith(err, QStringLiteral("%1 lacks its value").arg(arg), kSubjectUsage);
         const QString value = args.at(++i);
         if (arg == QLatin1String("--db"))
             db = value;
@@ -246,9 +234,9 @@ int subjectCommand(const QStringList& args, std::FILE* out, std::FILE* err)
             subSubject = value;
     }
     if (!mainSubject)
-        return refuse(err, QStringLiteral("--main is required"), kSubjectUsage);
+        return refuseWith(err, QStringLiteral("--main is required"), kSubjectUsage);
     if (db.isEmpty())
-        return refuse(err, QStringLiteral("--db takes a file name"), kSubjectUsage);
+        return refuseWith(err, QStringLiteral("--db takes a file name"), kSubjectUsage);
 
     const QString statement =
         search::SearchQueryBuilder::SubjectStatement(*mainSubject, subSubject);

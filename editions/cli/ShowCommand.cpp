@@ -18,16 +18,9 @@ const char kShowUsage[] =
     "  --html: the rule's page as the viewer's browser receives it, in UTF-8 (a missing rule\n"
     "  gives the empty page).\n";
 
-void print(std::FILE* f, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
-}
-
 int refuse(std::FILE* err, const QString& why)
 {
-    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kShowUsage));
-    return Refused;
+    return refuseWith(err, why, kShowUsage);
 }
 
 // The rule's own columns, in the order printed.
