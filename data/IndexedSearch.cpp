@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "TextIndex.h"
 
+#include <QtGlobal>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -107,6 +109,15 @@ std::string literalOf(const std::string& sql, const Token& t)
             ++i; // a doubled quote stands for one
     }
     return out;
+}
+
+// "Rules.Id IN (a,b,...)"
+std::string ruleList(const std::vector<qint64>& rules)
+{
+    std::string list = "Rules.Id IN (";
+    for (size_t k = 0; k < rules.size(); ++k)
+        list += (k ? "," : "") + std::to_string(rules[k]);
+    return list + ")";
 }
 
 void warnOnce(const QString& why)
@@ -402,6 +413,7 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
             continue;
         }
         std::string replacement;
+        bool listed = false; // the replacement names its rules
         if (!rules) {
             // The rules that hold the pattern's pieces are few: only they are read and tried.
             std::optional<std::vector<qint64>> some;
@@ -415,31 +427,13 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
                                     "inside)"));
                 continue;
             }
-            if (some->empty()) {
-                replacement = "(0)";
-            } else {
-                replacement = "(Rules.Id IN (";
-                for (size_t k = 0; k < some->size(); ++k)
-                    replacement += (k ? "," : "") + std::to_string((*some)[k]);
-                replacement += ") AND " + predicate + ")";
-                drivenByList = drivenByList || necessary(first);
-            }
+            listed = !some->empty();
+            replacement = listed ? "(" + ruleList(*some) + " AND " + predicate + ")" : "(0)";
             note(QStringLiteral("index candidates (%1 rules), then LIKE on them").arg(some->size()));
-            out.append(sql, copied, tokens[first].begin - copied);
-            out.append(replacement);
-            copied = literal.end;
-            continue;
-        }
-        if (rules->size() <= kListedRules) {
-            if (rules->empty()) {
-                replacement = "(0)";
-            } else {
-                replacement = "(Rules.Id IN (";
-                for (size_t k = 0; k < rules->size(); ++k)
-                    replacement += (k ? "," : "") + std::to_string((*rules)[k]);
-                replacement += "))";
-                drivenByList = drivenByList || necessary(first);
-            }
+        } else if (rules->size() <= kListedRules) {
+            listed = !rules->empty();
+            replacement = listed ? "(" + ruleList(*rules) + ")" : "(0)";
+            note(QStringLiteral("index (%1 words, %2 rules)").arg(words).arg(rules->size()));
         } else {
             const int set = m_nextSet++;
             m_sets[set] = std::vector<long long>(rules->begin(), rules->end());
@@ -449,8 +443,10 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
                 m_setOrder.pop_front();
             }
             replacement = "dorvina_hit(Rules.Id, " + std::to_string(set) + ")";
+            note(QStringLiteral("index (%1 words, %2 rules)").arg(words).arg(rules->size()));
         }
-        note(QStringLiteral("index (%1 words, %2 rules)").arg(words).arg(rules->size()));
+        if (listed)
+            drivenByList = drivenByList || necessary(first);
         // The replacement stands for the whole predicate, its "Rules." included.
         out.append(sql, copied, tokens[first].begin - copied);
         out.append(replacement);

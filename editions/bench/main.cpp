@@ -170,9 +170,9 @@ int main(int argc, char** argv)
                     double(texts.bodyBytes) / 1e6, distinctForms, double(timer.elapsed()) / 1000.0);
         texts = Texts(); // the bench's own copy goes before the engine's memory is measured
         const qint64 residentBefore = bench::residentBytes();
-        std::printf("search index: %s\n\n", qPrintable(textindex::unusableReason(db).isEmpty()
-                                                           ? QStringLiteral("in use")
-                                                           : textindex::unusableReason(db)));
+        const QString whyNot = textindex::unusableReason(db);
+        std::printf("search index: %s\n\n",
+                    qPrintable(whyNot.isEmpty() ? QStringLiteral("in use") : whyNot));
 
         const QString rare = QString::fromUtf8("نيكاراگوئه");
         const QString common = QString::fromUtf8("قانون");
