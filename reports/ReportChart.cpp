@@ -1,6 +1,8 @@
 #include "ReportChart.h"
 
 #include <QBarCategoryAxis>
+#include <QFileInfo>
+#include <QImage>
 #include <QBarSet>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QStackedBarSeries>
 #include <QStyleOptionGraphicsItem>
+#include <QSvgGenerator>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -179,6 +182,32 @@ void ReportChart::showPage()
     // Room above the tallest bar for its value.
     m_values->setRange(0, top > 0 ? std::ceil(top * 1.12) : 1);
     m_values->applyNiceNumbers();
+}
+
+bool ReportChart::writePng(const QString& path, const QSize& size, qreal pixelRatio)
+{
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderTo(painter, QRectF(QPointF(0, 0), size), size);
+    painter.end();
+    return image.save(path, "PNG");
+}
+
+bool ReportChart::writeSvg(const QString& path, const QSize& size)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(title());
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    renderTo(painter, QRectF(QPointF(0, 0), size), size);
+    return painter.end() && QFileInfo(path).size() > 0;
 }
 
 void ReportChart::renderTo(QPainter& painter, const QRectF& target, const QSizeF& layoutSize)

@@ -41,6 +41,11 @@ public:
     // put back afterwards.
     void renderTo(QPainter& painter, const QRectF& target, const QSizeF& layoutSize);
 
+    // Writes the chart, laid out at `size`, as a PNG picture (`pixelRatio` pixels a unit) or as
+    // SVG. False when the file could not be written.
+    bool writePng(const QString& path, const QSize& size, qreal pixelRatio = 1);
+    bool writeSvg(const QString& path, const QSize& size);
+
     static const QStringList kPlateLines; // Tarvand, Kelvast, Dorvina
 
 private:

@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,7 +22,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QSvgGenerator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -295,28 +293,10 @@ bool TReports::SaveChart(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const QSize size = Chart2->viewport()->size().expandedTo(QSize(640, 400));
-    if (suffix == u"png") {
-        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        chart->renderTo(painter, QRectF(QPointF(0, 0), size), size);
-        painter.end();
-        return image.save(path, "PNG");
-    }
-    if (suffix == u"svg") {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(chart->title());
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        chart->renderTo(painter, QRectF(QPointF(0, 0), size), size);
-        return painter.end() && QFileInfo(path).size() > 0;
-    }
+    if (suffix == u"png")
+        return chart->writePng(path, size, 2);
+    if (suffix == u"svg")
+        return chart->writeSvg(path, size);
     QPrinter file(QPrinter::HighResolution);
     file.setOutputFormat(QPrinter::PdfFormat);
     file.setOutputFileName(path);

@@ -6,11 +6,7 @@
 #include "ReportQuery.h"
 #include "SoftwareControls.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QSvgGenerator>
 
 namespace dorvina::cli {
 namespace {
@@ -33,25 +29,7 @@ bool renderChart(const QList<reports::Bar>& bars, const QString& title, const QS
     ReportChart chart;
     chart.setAnimationOptions(QChart::NoAnimation);
     chart.showBars(bars, title);
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setFileName(path);
-        generator.setSize(size);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(title);
-        QPainter painter;
-        if (!painter.begin(&generator))
-            return false;
-        chart.renderTo(painter, QRectF(QPointF(0, 0), size), size);
-        return painter.end() && QFileInfo(path).size() > 0;
-    }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    chart.renderTo(painter, QRectF(QPointF(0, 0), size), size);
-    painter.end();
-    return image.save(path, "PNG");
+    return svg ? chart.writeSvg(path, size) : chart.writePng(path, size);
 }
 
 } // namespace
