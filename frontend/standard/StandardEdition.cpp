@@ -269,11 +269,7 @@ void StandardEdition::showFixedList(const QString& statement, const QString& ord
 
 void StandardEdition::ShowHtmlPage(const QString& page)
 {
-    TBrowserControl1->TSearchInsideRuleForDownsideOfPage1->TargetBrowser =
-        TBrowserControl1->WebBrowser1;
-    TBrowserControl1->WebBrowser1->Navigate(TBrowserControl::pageFile(page));
-    BrowserWindow->move(Welcome->pos());
-    showWindow(BrowserWindow.get());
+    ShowUrl(TBrowserControl::pageFile(page));
 }
 
 void StandardEdition::ShowUrl(const QString& address)
