@@ -250,12 +250,14 @@ void TMainForm::followFocusForCopy(QWidget* focus)
     }
 }
 
-QMdiSubWindow* TMainForm::addChild(QWidget* content, const QString& caption)
+QMdiSubWindow* TMainForm::newChild(const QString& caption, const QString& name)
 {
-    QMdiSubWindow* child = m_area->addSubWindow(content);
+    auto* child = new QMdiSubWindow;
+    child->setObjectName(name);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setLayoutDirection(Qt::RightToLeft);
     child->setWindowTitle(caption);
+    m_area->addSubWindow(child);
     return child;
 }
 
@@ -266,12 +268,8 @@ QMdiSubWindow* TMainForm::OpenSearchChild()
         return open;
     }
     // The panel reads the database while it is created, so it is placed in its window first.
-    auto* form = new QMdiSubWindow;
-    form->setObjectName(QStringLiteral("SearchWindow"));
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setLayoutDirection(Qt::RightToLeft);
-    form->setWindowTitle(QStringLiteral("جستجوی قوانین"));
-    m_area->addSubWindow(form);
+    QMdiSubWindow* form =
+        newChild(QStringLiteral("جستجوی قوانین"), QStringLiteral("SearchWindow"));
     // Below the panel's own minimum (tiled, or on a small display) the panel scrolls instead
     // of letting its controls run into each other.
     auto* scroller = new QScrollArea(form);
@@ -298,7 +296,8 @@ QMdiSubWindow* TMainForm::findChildWindow(const QString& name) const
 QMdiSubWindow* TMainForm::OpenRuleListChild(const QString& statement, const QString& sortColumn)
 {
     auto* list = new TSearchResults;
-    QMdiSubWindow* form = addChild(list, QStringLiteral("نمایش مصوبات انتخابی"));
+    QMdiSubWindow* form = newChild(QStringLiteral("نمایش مصوبات انتخابی"));
+    form->setWidget(list);
     showChildInside(form, QSize(width() - 100, height() - 100));
     list->ShowGroupList(statement, sortColumn);
     if (list->ADOQuery1.isOpen())
@@ -310,13 +309,9 @@ QMdiSubWindow* TMainForm::OpenRuleListChild(const QString& statement, const QStr
 
 QMdiSubWindow* TMainForm::OpenPageChild(const QString& address, const QString& caption)
 {
-    auto* form = new QMdiSubWindow;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setLayoutDirection(Qt::RightToLeft);
-    form->setWindowTitle(caption);
+    QMdiSubWindow* form = newChild(caption);
     auto* pane = new TBrowserControl(form);
     form->setWidget(pane);
-    m_area->addSubWindow(form);
     showChildInside(form, QSize(623, 476), QPoint(width() - 623 - 50, 0));
     pane->OpenUrl(address);
     return form;
@@ -328,12 +323,7 @@ QMdiSubWindow* TMainForm::OpenBasketChild()
         bringChildForward(open);
         return open;
     }
-    auto* form = new QMdiSubWindow;
-    form->setObjectName(QStringLiteral("SabadWindow"));
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setLayoutDirection(Qt::RightToLeft);
-    form->setWindowTitle(QStringLiteral("سبد قوانین"));
-    m_area->addSubWindow(form);
+    QMdiSubWindow* form = newChild(QStringLiteral("سبد قوانین"), QStringLiteral("SabadWindow"));
     auto* list = new TListBasket(form);
     form->setWidget(list);
     list->reopen();
@@ -343,11 +333,7 @@ QMdiSubWindow* TMainForm::OpenBasketChild()
 
 QMdiSubWindow* TMainForm::OpenReportsChild()
 {
-    auto* form = new QMdiSubWindow;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setLayoutDirection(Qt::RightToLeft);
-    form->setWindowTitle(QStringLiteral("گزارشهای آماری"));
-    m_area->addSubWindow(form);
+    QMdiSubWindow* form = newChild(QStringLiteral("گزارشهای آماری"));
     auto* reports = new TReports(form);
     form->setWidget(reports);
     // The lists and the first chart are there before the window shows; a failure leaves the

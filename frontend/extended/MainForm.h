@@ -100,7 +100,8 @@ private:
     void buildMenus();
     void fillWindowList();
     void followFocusForCopy(QWidget* focus);
-    QMdiSubWindow* addChild(QWidget* content, const QString& caption);
+    // A new child window of the work area: freed when closed, right to left.
+    QMdiSubWindow* newChild(const QString& caption, const QString& name = QString());
     QMdiSubWindow* findChildWindow(const QString& name) const;
 
     QMdiArea* m_area;
