@@ -31,6 +31,23 @@ QString engineMessage(sqlite3* db)
 
 // ---- LIKE -------------------------------------------------------------------------------
 
+// Whether the schema names a table (or stored query) of this name, in any case.
+bool hasTable(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                           "name = ?1 COLLATE NOCASE",
+                           -1, &stmt, nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 void deleteLikePattern(void* p)
 {
     delete static_cast<jet::LikePattern*>(p);
@@ -265,6 +282,14 @@ void Connection::open()
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    const auto notRulesDatabase = [&path] {
+        return DbError(QStringLiteral("Cannot open database '%1': not a valid password, or the "
+                                      "file is damaged or is not a rules database.")
+                           .arg(path));
+    };
+    // The engine takes an empty file for a new database and would write one into it.
+    if (!m_requiredTable.isEmpty() && info.size() == 0)
+        throw notRulesDatabase();
 
     sqlite3* db = nullptr;
     const QByteArray nativePath = QFile::encodeName(path);
@@ -287,14 +312,14 @@ void Connection::open()
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
         sqlite3_free(error);
         if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
-            throw DbError(QStringLiteral("Cannot open database '%1': not a valid password, or "
-                                         "the file is damaged or is not a rules database.")
-                              .arg(path));
+            throw notRulesDatabase();
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw DbError(QStringLiteral("Could not use '%1'; file already in use.").arg(path));
         if (rc != SQLITE_OK)
             throw DbError(
                 QStringLiteral("Cannot open database '%1': %2.").arg(path, engineMessage(db)));
+        if (!m_requiredTable.isEmpty() && !hasTable(db, m_requiredTable))
+            throw notRulesDatabase();
         registerFunctions(db);
         m_accelerator = std::make_unique<SearchAccelerator>(db);
     } catch (...) {
@@ -302,6 +327,24 @@ void Connection::open()
         throw;
     }
     m_db = db;
+}
+
+WriteTransaction::WriteTransaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (m_done || !m_connection.isOpen())
+        return;
+    sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void WriteTransaction::commit()
+{
+    m_connection.executeNative(QStringLiteral("COMMIT"));
+    m_done = true;
 }
 
 void Connection::createFile(const QString& path, const QString& password)

@@ -61,9 +61,14 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
+    // A connection to a rules database names a table every such file holds: opening a file
+    // without it (an empty file, some other database) then fails as a damaged file does,
+    // before any statement runs. Connections that build a file name none.
+    void setRequiredTable(const QString& table) { m_requiredTable = table; }
+
     // Opens the file named by "Data Source" (relative to the current directory), never
     // creating it. Throws DbError with a message naming the file when it is missing, damaged,
-    // locked or opened with the wrong password.
+    // not a rules database, locked or opened with the wrong password.
     void open();
     sqlite3* handle();
 
@@ -86,8 +91,26 @@ public:
 
 private:
     QString m_connectionString;
+    QString m_requiredTable;
     sqlite3* m_db = nullptr;
     std::unique_ptr<SearchAccelerator> m_accelerator;
+};
+
+// A write transaction taken at once (before anything is read), so that a check and the write
+// that depends on it cannot interleave with another program's; a second writer waits for it
+// (the busy timeout). Rolled back unless committed.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(Connection& connection);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
 };
 
 // A prepared statement in SQLite's own dialect with values bound by position (from 1), for

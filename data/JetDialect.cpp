@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace dorvina::jet {
@@ -164,132 +165,161 @@ void append(QString& out, const Token& token)
     out += token.text;
 }
 
-QString join(const std::vector<Token>& tokens, size_t from, size_t to)
-{
-    QString out;
-    for (size_t i = from; i < to; ++i)
-        append(out, tokens[i]);
-    return out;
-}
+// Sub-statements may nest this deep; SQLite refuses far less, and a limit keeps the
+// translation's recursion within any stack.
+constexpr int kMaxNesting = 200;
 
-// Translates tokens[from, to) which hold whole select statements (and the parenthesised
-// sub-statements inside them); "top n" becomes "LIMIT n" at the end of its select.
-QString translateRange(const std::vector<Token>& tokens, size_t from, size_t to);
-
-// Finds the end of the select member that starts at `start`: the first compound keyword or
-// unbalanced ")" at the same depth, or `to`.
-size_t memberEnd(const std::vector<Token>& tokens, size_t start, size_t to)
+// Translates whole select statements (and the parenthesised sub-statements inside them) in one
+// pass over the tokens; "top n" becomes "LIMIT n" at the end of its select, in every member of
+// a compound statement.
+class Translator
 {
-    int depth = 0;
-    for (size_t i = start; i < to; ++i) {
-        if (isPunct(tokens[i], "("))
-            ++depth;
-        else if (isPunct(tokens[i], ")")) {
-            if (depth == 0)
+public:
+    explicit Translator(const std::vector<Token>& tokens) : m_tokens(tokens)
+    {
+        // The ")" that closes each "(", found once, so that skipping a parenthesised part
+        // costs nothing whatever the nesting.
+        m_close.assign(tokens.size(), tokens.size());
+        std::vector<size_t> open;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (isPunct(tokens[i], "(")) {
+                open.push_back(i);
+                if (open.size() > size_t(kMaxNesting))
+                    throw DbError(QStringLiteral("Query is too complex: parentheses nested "
+                                                 "more than %1 deep.")
+                                      .arg(kMaxNesting));
+            } else if (isPunct(tokens[i], ")") && !open.empty()) {
+                m_close[open.back()] = i;
+                open.pop_back();
+            }
+        }
+    }
+
+    QString run()
+    {
+        range(0, m_tokens.size());
+        return m_out.trimmed();
+    }
+
+private:
+    // The end of the select member that starts at `start`: the first compound keyword or
+    // unbalanced ")" at this level, or `to`.
+    size_t memberEnd(size_t start, size_t to) const
+    {
+        for (size_t i = start; i < to; ++i) {
+            if (isPunct(m_tokens[i], "(")) {
+                i = std::min(m_close[i], to);
+                if (i == to)
+                    return to;
+            } else if (isPunct(m_tokens[i], ")")) {
                 return i;
-            --depth;
-        } else if (depth == 0 && i > start && isCompound(tokens[i]))
-            return i;
+            } else if (i > start && isCompound(m_tokens[i])) {
+                return i;
+            }
+        }
+        return to;
     }
-    return to;
-}
 
-QString translateMember(const std::vector<Token>& tokens, size_t from, size_t to, bool inCompound)
-{
-    // Look for "select [distinct|all|distinctrow] top n" at the start of this member.
-    size_t i = nextSolid(tokens, from);
-    QString limit;
-    std::vector<Token> copy(tokens.begin() + from, tokens.begin() + to);
-    if (i < to && isWord(tokens[i], "select")) {
-        size_t j = nextSolid(tokens, i + 1);
-        if (j < to
-            && (isWord(tokens[j], "distinct") || isWord(tokens[j], "all")
-                || isWord(tokens[j], "distinctrow"))) {
-            if (isWord(tokens[j], "distinctrow"))
-                copy[j - from].text = QStringLiteral("DISTINCT");
-            j = nextSolid(tokens, j + 1);
+    void range(size_t from, size_t to)
+    {
+        const bool compound = [&] {
+            const size_t end = memberEnd(from, to);
+            return end < to && isCompound(m_tokens[end]);
+        }();
+        size_t start = from;
+        while (start < to) {
+            const size_t end = memberEnd(start, to);
+            size_t b = start;
+            if (b > from) {
+                // The compound keyword (and "all") as it stands; the member follows.
+                append(m_out, m_tokens[b++]);
+                const size_t s = nextSolid(m_tokens, b);
+                if (s < end && isWord(m_tokens[s], "all")) {
+                    for (; b <= s; ++b)
+                        append(m_out, m_tokens[b]);
+                }
+            }
+            member(b, end, compound);
+            start = end;
+            if (end >= to || !isCompound(m_tokens[end]))
+                break;
         }
-        if (j < to && isWord(tokens[j], "top")) {
-            const size_t k = nextSolid(tokens, j + 1);
-            if (k >= to || tokens[k].kind != Token::Number)
-                throw DbError(QStringLiteral("Syntax error in query: TOP needs a number."));
-            const size_t after = nextSolid(tokens, k + 1);
-            if (after < to && isWord(tokens[after], "percent"))
-                throw DbError(QStringLiteral("TOP n PERCENT is not supported."));
-            limit = tokens[k].text;
-            copy[j - from].text.clear();
-            copy[k - from].text.clear();
-        }
+        for (; start < to; ++start)
+            append(m_out, m_tokens[start]);
     }
-    // Sub-statements in parentheses are members of their own.
-    QString body;
-    size_t pos = 0;
-    while (pos < copy.size()) {
-        if (isPunct(copy[pos], "(")) {
-            const size_t inner = nextSolid(copy, pos + 1);
-            if (inner < copy.size() && isWord(copy[inner], "select")) {
-                const size_t close = [&] {
-                    int depth = 0;
-                    for (size_t q = pos; q < copy.size(); ++q) {
-                        if (isPunct(copy[q], "("))
-                            ++depth;
-                        else if (isPunct(copy[q], ")") && --depth == 0)
-                            return q;
-                    }
-                    return copy.size();
-                }();
-                body += u'(' + translateRange(copy, pos + 1, close);
-                if (close < copy.size())
-                    body += u')';
-                pos = close + 1;
+
+    void member(size_t from, size_t to, bool inCompound)
+    {
+        // "select [distinct|all|distinctrow] top n" at the start of the member.
+        size_t distinctRow = to, top = to, count = to;
+        const size_t i = nextSolid(m_tokens, from);
+        if (i < to && isWord(m_tokens[i], "select")) {
+            size_t j = nextSolid(m_tokens, i + 1);
+            if (j < to
+                && (isWord(m_tokens[j], "distinct") || isWord(m_tokens[j], "all")
+                    || isWord(m_tokens[j], "distinctrow"))) {
+                if (isWord(m_tokens[j], "distinctrow"))
+                    distinctRow = j;
+                j = nextSolid(m_tokens, j + 1);
+            }
+            if (j < to && isWord(m_tokens[j], "top")) {
+                const size_t k = nextSolid(m_tokens, j + 1);
+                if (k >= to || m_tokens[k].kind != Token::Number)
+                    throw DbError(QStringLiteral("Syntax error in query: TOP needs a number."));
+                const size_t after = nextSolid(m_tokens, k + 1);
+                if (after < to && isWord(m_tokens[after], "percent"))
+                    throw DbError(QStringLiteral("TOP n PERCENT is not supported."));
+                top = j;
+                count = k;
+            }
+        }
+        // A member of a compound statement takes its limit inside a sub-select of its own.
+        if (count < to && inCompound)
+            m_out += QStringLiteral(" SELECT * FROM (");
+        const qsizetype bodyStart = m_out.size();
+        for (size_t pos = from; pos < to; ++pos) {
+            if (pos == top || pos == count)
+                continue;
+            if (pos == distinctRow) {
+                append(m_out, {Token::Word, QStringLiteral("DISTINCT")});
                 continue;
             }
-        }
-        append(body, copy[pos]);
-        ++pos;
-    }
-    if (limit.isEmpty())
-        return body;
-    if (inCompound)
-        return QStringLiteral("SELECT * FROM (") + body + QStringLiteral(" LIMIT ") + limit
-               + QStringLiteral(") ");
-    return body.trimmed() + QStringLiteral(" LIMIT ") + limit;
-}
-
-QString translateRange(const std::vector<Token>& tokens, size_t from, size_t to)
-{
-    std::vector<std::pair<size_t, size_t>> members;
-    size_t start = from;
-    while (start < to) {
-        const size_t end = memberEnd(tokens, start, to);
-        members.emplace_back(start, end);
-        if (end >= to || !isCompound(tokens[end]))
-            break;
-        start = end; // the compound keyword leads the next member
-    }
-    QString out;
-    const bool compound = members.size() > 1;
-    for (size_t m = 0; m < members.size(); ++m) {
-        auto [b, e] = members[m];
-        if (m > 0) {
-            // Copy the compound keyword (and "all") as it stands.
-            size_t k = b;
-            out += tokens[k].text;
-            ++k;
-            const size_t s = nextSolid(tokens, k);
-            if (s < e && isWord(tokens[s], "all")) {
-                out += join(tokens, k, s + 1);
-                k = s + 1;
+            if (isPunct(m_tokens[pos], "(")) {
+                const size_t inner = nextSolid(m_tokens, pos + 1);
+                if (inner < to && isWord(m_tokens[inner], "select")) {
+                    const size_t close = std::min(m_close[pos], to);
+                    m_out += u'(';
+                    range(pos + 1, close);
+                    if (close < to)
+                        m_out += u')';
+                    pos = close;
+                    continue;
+                }
             }
-            b = k;
+            append(m_out, m_tokens[pos]);
         }
-        out += translateMember(tokens, b, e, compound);
+        if (count >= to)
+            return;
+        if (inCompound) {
+            m_out += QStringLiteral(" LIMIT ") + m_tokens[count].text + QStringLiteral(") ");
+        } else {
+            // The select stands trimmed, with the limit closing it.
+            qsizetype end = m_out.size();
+            while (end > bodyStart && m_out[end - 1].isSpace())
+                --end;
+            m_out.truncate(end);
+            qsizetype lead = bodyStart;
+            while (lead < m_out.size() && m_out[lead].isSpace())
+                ++lead;
+            m_out.remove(bodyStart, lead - bodyStart);
+            m_out += QStringLiteral(" LIMIT ") + m_tokens[count].text;
+        }
     }
-    const size_t consumed = members.empty() ? from : members.back().second;
-    if (consumed < to)
-        out += join(tokens, consumed, to);
-    return out;
-}
+
+    const std::vector<Token>& m_tokens;
+    std::vector<size_t> m_close;
+    QString m_out;
+};
 
 } // namespace
 
@@ -323,7 +353,7 @@ QString translate(const QString& statement)
             t = {Token::Number, QStringLiteral("0")};
     }
     rewriteStandInQualifiers(tokens);
-    return translateRange(tokens, 0, tokens.size()).trimmed();
+    return Translator(tokens).run();
 }
 
 } // namespace dorvina::jet

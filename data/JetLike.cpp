@@ -69,22 +69,35 @@ char32_t foldLatin(char32_t c)
     return c;
 }
 
-bool LikePattern::Element::matches(char32_t folded) const
+// The other case of a Latin letter, or the character itself.
+char32_t otherCase(char32_t c)
+{
+    const char32_t lower = foldLatin(c);
+    if (lower != c)
+        return lower;
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return c - 32;
+    return c;
+}
+
+bool LikePattern::Element::matches(char32_t c) const
 {
     switch (kind) {
     case Literal:
-        return folded == ch;
+        return foldLatin(c) == ch;
     case AnyOne:
         return true;
     case Class: {
-        bool inside = false;
-        for (const auto& [lo, hi] : ranges) {
-            if (folded >= lo && folded <= hi) {
-                inside = true;
-                break;
-            }
-        }
-        return inside != negated;
+        // A range holds the code points between its ends as written; a Latin letter is in it
+        // when either of its cases is.
+        const auto within = [this](char32_t x) {
+            for (const auto& [lo, hi] : ranges)
+                if (x >= lo && x <= hi)
+                    return true;
+            return false;
+        };
+        const char32_t other = otherCase(c);
+        return (within(c) || (other != c && within(other))) != negated;
     }
     case AnyRun:
         break;
@@ -127,8 +140,7 @@ LikePattern::LikePattern(std::string_view p)
                     ++pos;
                     hi = decode(p, pos);
                 }
-                const char32_t flo = foldLatin(m), fhi = foldLatin(hi);
-                e.ranges.emplace_back(std::min(flo, fhi), std::max(flo, fhi));
+                e.ranges.emplace_back(std::min(m, hi), std::max(m, hi));
             }
             if (!closed)
                 throw DbError(QStringLiteral("Invalid pattern string"));
@@ -142,23 +154,25 @@ LikePattern::LikePattern(std::string_view p)
     // Runs of literals without case variants match their UTF-8 bytes exactly: after a "%" the
     // text can be searched for the whole run at once, and the longest run anywhere must occur
     // in every matching text.
-    auto plainRun = [this](size_t from) {
-        std::string bytes;
-        for (size_t i = from; i < m_elements.size(); ++i) {
-            const Element& e = m_elements[i];
-            if (e.kind != Element::Literal || hasCaseVariant(e.ch))
-                break;
-            encode(e.ch, bytes);
-        }
-        return bytes;
+    // One pass: each run is encoded once, however long the pattern.
+    const auto plain = [](const Element& e) {
+        return e.kind == Element::Literal && !hasCaseVariant(e.ch);
     };
     m_seek.resize(m_elements.size());
-    for (size_t i = 0; i < m_elements.size(); ++i) {
-        std::string run = plainRun(i);
+    for (size_t i = 0; i < m_elements.size();) {
+        if (!plain(m_elements[i])) {
+            ++i;
+            continue;
+        }
+        std::string run;
+        const size_t start = i;
+        for (; i < m_elements.size() && plain(m_elements[i]); ++i)
+            encode(m_elements[i].ch, run);
+        // Only the whole run can be sought: one starting inside it would follow a literal.
+        if (start > 0 && m_elements[start - 1].kind == Element::AnyRun)
+            m_seek[start] = run;
         if (run.size() > m_required.size())
-            m_required = run;
-        if (i > 0 && m_elements[i - 1].kind == Element::AnyRun)
-            m_seek[i] = std::move(run);
+            m_required = std::move(run);
     }
 }
 
@@ -175,7 +189,7 @@ bool LikePattern::isInfixWithin(std::u32string_view separators) const
         if (e.kind == Element::Class && e.negated)
             return false;
         for (const char32_t sep : separators)
-            if (e.matches(foldLatin(sep)))
+            if (e.matches(sep))
                 return false;
     }
     return true;
@@ -229,7 +243,7 @@ std::vector<std::string> LikePattern::wordPieces(std::u32string_view separators)
     for (const Element& e : m_elements) {
         bool inWord = e.kind == Element::Literal || (e.kind == Element::Class && !e.negated);
         for (size_t k = 0; inWord && k < separators.size(); ++k)
-            inWord = !e.matches(foldLatin(separators[k]));
+            inWord = !e.matches(separators[k]);
         if (!inWord) {
             flush();
             continue;
@@ -284,7 +298,7 @@ bool LikePattern::matches(std::string_view s) const
         }
         size_t next = pos;
         const char32_t c = decode(s, next);
-        if (p < m && m_elements[p].matches(foldLatin(c))) {
+        if (p < m && m_elements[p].matches(c)) {
             ++p;
             pos = next;
             continue;

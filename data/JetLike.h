@@ -8,7 +8,8 @@
 // LIKE as the rules database understands it: "%" any run, "_" any one character, "[...]" a
 // character class with ranges ("[a-z]") and negation ("[!...]"), "[]" matching nothing at all
 // (zero characters). Latin letters compare without regard to case; every other character
-// compares exactly. Works on UTF-8 text, character by character.
+// compares exactly (a range holds the code points between its ends, and a Latin letter is in
+// it when either of its cases is). Works on UTF-8 text, character by character.
 namespace dorvina::jet {
 
 class LikePattern
@@ -40,8 +41,8 @@ private:
         enum Kind { Literal, AnyOne, AnyRun, Class } kind = Literal;
         char32_t ch = 0;                                   // Literal: folded character
         bool negated = false;                              // Class
-        std::vector<std::pair<char32_t, char32_t>> ranges; // Class: folded, inclusive
-        bool matches(char32_t folded) const;
+        std::vector<std::pair<char32_t, char32_t>> ranges; // Class: as written, inclusive
+        bool matches(char32_t c) const;
     };
     std::vector<Element> m_elements;
     // Per element that follows an AnyRun: the UTF-8 bytes of the literals from there on that

@@ -74,6 +74,7 @@ TSoftwareControls::TSoftwareControls(UserStore* store)
       m_pageSetup(std::make_unique<PrintPageSetup>(store ? *store : currentUserStore()))
 {
     TempQuery.setSql(QStringLiteral("Select * from Rules")); // never run as such
+    ADOConnection1.setRequiredTable(QStringLiteral("Rules"));
 }
 
 TSoftwareControls::~TSoftwareControls()

@@ -1,5 +1,6 @@
 #include "BasketNotes.h"
 
+#include "Database.h"
 #include "SoftwareControls.h"
 
 namespace dorvina {
@@ -41,12 +42,16 @@ BasketPriming primeBasket(TSoftwareControls& data, qint64 ruleId)
 
 void saveBasketNote(TSoftwareControls& data, qint64 ruleId, bool hasEntry, const QString& note)
 {
-    if (hasEntry) {
+    // Another program may have saved a first note for the rule since this one was primed: the
+    // check and the write go in one write transaction, taken before the check, so the rule
+    // keeps one row and the later note.
+    WriteTransaction transaction(data.ADOConnection1);
+    if (hasEntry || primeBasket(data, ruleId).hasEntry)
         executeOnTemp(data, QStringLiteral("update Basket set Description=") + quoted(note)
                                 + QStringLiteral(" where RuleId=") + QString::number(ruleId));
-        return;
-    }
-    data.InsertBasketRow(QByteArray::number(ruleId), note);
+    else
+        data.InsertBasketRow(QByteArray::number(ruleId), note);
+    transaction.commit();
 }
 
 QStringList basketListStatement()

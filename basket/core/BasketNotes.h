@@ -20,8 +20,9 @@ struct BasketPriming
 };
 BasketPriming primeBasket(TSoftwareControls& data, qint64 ruleId);
 
-// Saves the note: rewrites the note of every row of the rule when it has an entry, else
-// inserts a new row. Every character of the note is kept, in both cases.
+// Saves the note: rewrites the note of every row of the rule when it has an entry (as primed,
+// or as the file holds it at the moment of saving), else inserts a new row. Every character of
+// the note is kept, in both cases.
 // A database failure is thrown (DbError); nothing is written then.
 void saveBasketNote(TSoftwareControls& data, qint64 ruleId, bool hasEntry, const QString& note);
 

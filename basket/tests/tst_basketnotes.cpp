@@ -58,11 +58,15 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("Db.mdb"));
         Connection::createFile(path, TSoftwareControls::DatabasePassword());
+        {
+            Connection builder;
+            builder.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+            createSchema(builder);
+            builder.executeNative(QString::fromUtf8(fixtureRows));
+        }
         store = std::make_unique<UserStore>(dir.filePath(QStringLiteral("registry.json")));
         data = std::make_unique<TSoftwareControls>(store.get());
         data->ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
-        createSchema(data->ADOConnection1);
-        data->ADOConnection1.executeNative(QString::fromUtf8(fixtureRows));
     }
 
     void init() { data->ADOConnection1.executeNative(QStringLiteral("DELETE FROM Basket")); }
@@ -74,13 +78,15 @@ private slots:
         QCOMPARE(primed.note, QString());
         QVERIFY(!primed.hasEntry);
 
-        // The rule stays shown: without a new priming every save inserts.
+        // The rule stays shown: a second save finds the row the first one wrote and rewrites
+        // it instead of adding another.
         saveBasketNote(*data, 10, primed.hasEntry, QStringLiteral("first"));
         saveBasketNote(*data, 10, primed.hasEntry, QStringLiteral("again"));
-        QCOMPARE(notesOf(10), QStringList({"first", "again"}));
+        QCOMPARE(notesOf(10), QStringList({"again"}));
 
+        addRow(10, QStringLiteral("second row"));
         primed = primeBasket(*data, 10);
-        QCOMPARE(primed.note, QStringLiteral("first")); // the first stored row
+        QCOMPARE(primed.note, QStringLiteral("again")); // the first stored row
         QVERIFY(primed.hasEntry);
         saveBasketNote(*data, 10, primed.hasEntry, QStringLiteral("rewritten"));
         QCOMPARE(notesOf(10), QStringList({"rewritten", "rewritten"}));

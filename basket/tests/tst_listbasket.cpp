@@ -104,12 +104,16 @@ private slots:
         QVERIFY(dir.isValid());
         path = dir.filePath(QStringLiteral("Db.mdb"));
         Connection::createFile(path, TSoftwareControls::DatabasePassword());
+        {
+            Connection builder;
+            builder.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
+            createSchema(builder);
+            builder.executeNative(QString::fromUtf8(fixtureRows));
+        }
         store = std::make_unique<UserStore>(dir.filePath(QStringLiteral("registry.json")));
         controls = std::make_unique<TSoftwareControls>(store.get());
         installSoftwareControls(controls.get());
         controls->ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
-        createSchema(controls->ADOConnection1);
-        controls->ADOConnection1.executeNative(QString::fromUtf8(fixtureRows));
         installWaitPresenter(&wait);
         installRuleOpener(&opener);
     }

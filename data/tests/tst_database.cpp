@@ -61,6 +61,22 @@ private slots:
                                           << "Oil Law" << true;
         QTest::newRow("Latin case blind in a class") << "[A-C]x"
                                                      << "bx" << true;
+        // A range holds the code points between its ends; only a Latin letter is also tried
+        // in its other case.
+        QTest::newRow("range over a non-letter: times sign") << "[À-Þ]"
+                                                             << "×" << true;
+        QTest::newRow("range over a non-letter: division sign") << "[À-Þ]"
+                                                                << "÷" << false;
+        QTest::newRow("accented small letter in a capital range") << "[À-Þ]"
+                                                                  << "é" << true;
+        QTest::newRow("underscore after Z") << "[0-Z]"
+                                            << "_" << false;
+        QTest::newRow("bracket after Z") << "[0-Z]"
+                                         << "[" << false;
+        QTest::newRow("small letter in a range of capitals") << "[0-Z]"
+                                                             << "q" << true;
+        QTest::newRow("negated range, letter's other case inside") << "[!A-Z]"
+                                                                   << "q" << false;
         QTest::newRow("Persian is exact") << "%ي%"
                                           << "ی" << false;
         QTest::newRow("star is literal") << "a*"
@@ -93,6 +109,19 @@ private slots:
         QFETCH(bool, matches);
         const jet::LikePattern p(pattern.toStdString());
         QCOMPARE(p.matches(text.toStdString()), matches);
+    }
+
+    // A pasted text of 100 KB becomes one long pattern: it compiles (once per run of letters,
+    // not once per letter) and still finds itself.
+    void long_patterns()
+    {
+        std::string text;
+        while (text.size() < 100000)
+            text += "قانون اساسي ";
+        const jet::LikePattern p("%" + text + "%");
+        QVERIFY(p.matches("x" + text + "y"));
+        QVERIFY(!p.matches(text.substr(2)));
+        QCOMPARE(p.requiredBytes(), text);
     }
 
     void like_in_statements()
@@ -203,6 +232,14 @@ private slots:
         QCOMPARE(column(db, "select Title from Rules where Id=10 union select Title from Rules "
                             "where Id=10"),
                  QStringList({"قانون نفت"}));
+        // "top" in any member of a compound statement.
+        QCOMPARE(column(db, "select 1 union select top 1 2"), QStringList({"1", "2"}));
+        QCOMPARE(column(db, "select Id from Rules where Id=13 union all select top 1 Id from "
+                            "Rules order by Id"),
+                 QStringList({"13", "10"}));
+        QCOMPARE(column(db, "select top 1 Id from Rules where Id>10 union select top 2 Id from "
+                            "(select Id from Rules where Id<12)"),
+                 QStringList({"10", "11"}));
         db.execute("Insert into Basket (RuleID,Description) values (10,\"a\"\"b\")");
         QCOMPARE(column(db, "SELECT Rules.Id as Id, Basket.Description as Description FROM "
                             "RuleGroups INNER JOIN (Rules INNER JOIN Basket ON Rules.Id = "
@@ -262,6 +299,10 @@ private slots:
                                         << "not a valid password";
         QTest::newRow("damaged file") << "garbage"
                                       << "not a valid password";
+        QTest::newRow("empty file") << "empty"
+                                    << "not a rules database";
+        QTest::newRow("database without rules") << "other"
+                                                << "not a rules database";
         QTest::newRow("unknown provider") << "provider"
                                           << "Provider cannot be found";
     }
@@ -279,11 +320,23 @@ private slots:
             QFile f(fixture.path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(QByteArray(8192, 'x'));
+        } else if (damage == "empty") {
+            QFile f(fixture.path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (damage == "other") {
+            Connection other;
+            other.setConnectionString(cs);
+            other.executeNative("DROP VIEW RuleNamesWithYear; DROP TABLE Rules");
         } else {
             cs.replace("Microsoft.Jet.OLEDB.4.0", "Other");
         }
+        const QByteArray before = [&] {
+            QFile f(fixture.path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         Connection db;
         db.setConnectionString(cs);
+        db.setRequiredTable("Rules");
         QVERIFY(!db.isOpen()); // nothing happens before the first statement
         for (int attempt = 0; attempt < 2; ++attempt) { // and every later one fails alike
             try {
@@ -293,9 +346,12 @@ private slots:
                 QVERIFY2(e.message().contains(message), qPrintable(e.message()));
             }
         }
-        // Opening never creates the file.
+        // Opening never creates the file, nor writes to one it refuses.
         if (damage == "remove")
             QVERIFY(!QFile::exists(fixture.path));
+        QFile after(fixture.path);
+        if (after.open(QIODevice::ReadOnly))
+            QCOMPARE(after.readAll(), before);
     }
 
     void whole_table_deletes_current_row()

@@ -47,6 +47,12 @@ private slots:
         QTest::newRow("top in a union member")
             << "select top 1 a from t union select b from u"
             << "SELECT * FROM (select   a from t  LIMIT 1) union select b from u";
+        QTest::newRow("top after union: a blank before the member")
+            << "select 1 union select top 1 2"
+            << "select 1 union SELECT * FROM ( select   2 LIMIT 1)";
+        QTest::newRow("top after union all")
+            << "select a from t union all select top 1 b from u"
+            << "select a from t union all SELECT * FROM ( select   b from u LIMIT 1)";
     }
     void translates()
     {
@@ -69,6 +75,23 @@ private slots:
                                                   << "Characters found after end";
         QTest::newRow("top without a number") << "select top x from t"
                                               << "TOP";
+        QTest::newRow("sub-selects nested too deep")
+            << "select " + QString("(select ").repeated(201) + "1" + QString(")").repeated(201)
+            << "nested more than 200 deep";
+        QTest::newRow("parentheses nested too deep")
+            << "select " + QString("(").repeated(14000) + "1" + QString(")").repeated(14000)
+            << "nested more than 200 deep";
+    }
+
+    // Nesting within the limit translates, and in time linear in the statement: 200 levels of
+    // sub-selects would copy the statement 200 times over if each level copied the rest.
+    void deep_but_allowed_nesting()
+    {
+        const QString deep =
+            "select " + QString("(select top 1 ").repeated(200) + "1" + QString(")").repeated(200);
+        const QString sqlite = translate(deep);
+        QCOMPARE(sqlite.count(QStringLiteral("LIMIT 1)")), 200);
+        QVERIFY(!sqlite.contains(QStringLiteral("top")));
     }
     void refuses()
     {

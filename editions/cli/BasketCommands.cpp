@@ -15,7 +15,9 @@ const char kBasketUsage[] =
     "  add     saves NOTE for rule ID as the basket window does for a rule just shown: a rule\n"
     "          with a stored (non-empty) note gets the note of every one of its rows\n"
     "          rewritten; any other rule gets a new row\n"
-    "  remove  deletes the basket row whose Id is BASKETID\n";
+    "  remove  deletes the basket row whose Id is BASKETID\n"
+    "  A rule or basket row that does not exist is reported on standard error, with exit\n"
+    "  status 1, and nothing is written.\n";
 
 int refuse(std::FILE* err, const QString& why)
 {
@@ -92,12 +94,20 @@ int basketCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
     if (action == QLatin1String("list")) {
         printList(data, out);
     } else if (action == QLatin1String("add")) {
+        if (data.CountRows("Rules", "Id=" + QByteArray::number(id)) == 0) {
+            print(err, QStringLiteral("dorvina: there is no rule %1\n").arg(id));
+            return Failed;
+        }
         const BasketPriming priming = primeBasket(data, id);
         saveBasketNote(data, id, priming.hasEntry, args.at(1));
         print(out, priming.hasEntry
                        ? QStringLiteral("rewrote the note of every basket row of rule %1\n").arg(id)
                        : QStringLiteral("added a basket row for rule %1\n").arg(id));
     } else {
+        if (data.CountRows("Basket", "Id=" + QByteArray::number(id)) == 0) {
+            print(err, QStringLiteral("dorvina: there is no basket row %1\n").arg(id));
+            return Failed;
+        }
         removeBasketRow(data, QByteArray::number(id));
     }
     return Ok;

@@ -110,6 +110,7 @@ int sql(QStringList args, const Io& io)
         return refuse(io, QStringLiteral("sql takes one statement"));
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    connection.setRequiredTable(QStringLiteral("Rules"));
     if (verbose) {
         const QString why = textindex::unusableReason(connection);
         io.print(io.err, QStringLiteral("search index: %1\n")
@@ -156,6 +157,7 @@ int indexCommand(QStringList args, const Io& io)
         return refuse(io, QStringLiteral("unknown argument '%1'").arg(args.first()));
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    connection.setRequiredTable(QStringLiteral("Rules"));
     if (dropIt) {
         textindex::drop(connection);
         io.print(io.out, QStringLiteral("removed the search index of %1\n").arg(db));

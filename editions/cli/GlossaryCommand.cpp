@@ -42,6 +42,7 @@ int glossaryCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
 
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+    connection.setRequiredTable(QStringLiteral("Rules"));
     Query query(connection);
     const QString text = texts.value(0);
     if (text.isEmpty()) {

@@ -14,9 +14,9 @@ const char kShowUsage[] =
     "  without --html: a header line and the rule's row, tab separated, with the fields the\n"
     "  rule viewer shows: Id Title ApprovalDate RuleGroup Mansokh Body TarikheTaeed\n"
     "  ShomareEblaghie TarikheEblaghie TarikheEnteshar TarikheEmza RooznameRasmi Parvande\n"
-    "  (the identity record as the viewer shows it); a missing rule prints the header alone.\n"
-    "  --html: the rule's page as the viewer's browser receives it, in UTF-8 (a missing rule\n"
-    "  gives the empty page).\n";
+    "  (the identity record as the viewer shows it).\n"
+    "  --html: the rule's page as the viewer's browser receives it, in UTF-8.\n"
+    "  A rule that does not exist is reported on standard error, with exit status 1.\n";
 
 int refuse(std::FILE* err, const QString& why)
 {
@@ -72,11 +72,13 @@ int showCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
     Query rule(data.ADOConnection1);
     rule.setSql(QStringLiteral("Select top 1 * from Rules where id=") + QString::number(id));
     rule.open();
-    const bool found = !rule.isEmpty();
+    if (rule.isEmpty()) {
+        print(err, QStringLiteral("dorvina: there is no rule %1\n").arg(id));
+        return Failed;
+    }
 
     if (html) {
-        const QString body =
-            found ? rule.fieldByName(QStringLiteral("Body")).asString() : QString();
+        const QString body = rule.fieldByName(QStringLiteral("Body")).asString();
         // The browser receives windows-1256 bytes: what it reads is their Unicode text.
         print(out, cp1256::toUnicode(rulePageBytes(data, body)));
         return Ok;
@@ -87,18 +89,13 @@ int showCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
         header << QString::fromLatin1(name);
     for (const IdentityField& f : kIdentityFields)
         header << QString::fromLatin1(f.name);
-    QString text = header.join(u'\t') + u'\n';
-    if (found) {
-        QStringList row;
-        for (const char* name : kRuleFields)
-            row << escapeField(rule.fieldByName(QString::fromLatin1(name)).asString());
-        const QByteArray condition = "RuleId=" + QByteArray::number(id);
-        for (const IdentityField& f : kIdentityFields)
-            row << escapeField(
-                cp1256::toUnicode(data.ReadValue("Shenasname", f.column, condition)));
-        text += row.join(u'\t') + u'\n';
-    }
-    print(out, text);
+    QStringList row;
+    for (const char* name : kRuleFields)
+        row << escapeField(rule.fieldByName(QString::fromLatin1(name)).asString());
+    const QByteArray condition = "RuleId=" + QByteArray::number(id);
+    for (const IdentityField& f : kIdentityFields)
+        row << escapeField(cp1256::toUnicode(data.ReadValue("Shenasname", f.column, condition)));
+    print(out, header.join(u'\t') + u'\n' + row.join(u'\t') + u'\n');
     return Ok;
 }
 

@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("db without value") << QStringList{"basket", "list", "--db"} << 2;
         QTest::newRow("missing database")
             << QStringList{"basket", "--db", "missing.mdb", "list"} << 1;
+        QTest::newRow("note for a missing rule") << QStringList{"basket", "add", "99999999", "x"}
+                                                 << 1;
+        QTest::newRow("missing basket row") << QStringList{"basket", "remove", "424242"} << 1;
     }
 
     void refusals_and_failures()

@@ -1,5 +1,5 @@
 // `dorvina show`: the rule's fields as the viewer shows them, its page as the viewer's browser
-// receives it, a missing rule, and refused command lines.
+// receives it, failures (a missing file or rule) and refused command lines.
 
 #include "Codec1256.h"
 #include "CliRun.h"
@@ -74,8 +74,6 @@ private slots:
         QTest::newRow("without one, options after the id")
             << QStringList{"show", "8", "--db", db}
             << kHeader + QStringLiteral(u"8\tبی شناسنامه\t\t4\tFalse\t\t\t\t\t\t\t\t\n");
-        QTest::newRow("missing rule: the header alone")
-            << QStringList{"show", "--db", db, "99"} << kHeader;
     }
 
     void printsTheViewersFields()
@@ -93,7 +91,6 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("body");
         QTest::newRow("rule") << "7" << kBody;
-        QTest::newRow("missing rule: the empty page") << "99" << QString();
     }
 
     // The page the viewer loads, as the browser reads its single-byte text.
@@ -134,23 +131,32 @@ private slots:
         QVERIFY(r.err.contains(QStringLiteral("usage: dorvina show")));
     }
 
-    void engineFailures_data()
+    void failures_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("html");
-        QTest::newRow("fields") << false;
-        QTest::newRow("page") << true;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << "absent.mdb" << "7" << false << "Could not find file";
+        QTest::newRow("missing file, page") << "absent.mdb" << "7" << true << "Could not find";
+        QTest::newRow("missing rule") << "Db.mdb" << "99999999" << false << "no rule 99999999";
+        QTest::newRow("missing rule, page") << "Db.mdb" << "99" << true << "no rule 99";
     }
 
-    void engineFailures()
+    // A failure prints nothing on standard output and says why on standard error.
+    void failures()
     {
+        QFETCH(QString, file);
+        QFETCH(QString, id);
         QFETCH(bool, html);
-        QStringList args{"show", "--db", dir.filePath(QStringLiteral("absent.mdb")), "7"};
+        QFETCH(QString, message);
+        QStringList args{"show", "--db", dir.filePath(file), id};
         if (html)
             args << "--html";
         const Result r = dorvinaCli(args);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY(!r.err.isEmpty());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }
 };
 
