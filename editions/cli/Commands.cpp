@@ -2,6 +2,7 @@
 
 #include "Codec1256.h"
 #include "Database.h"
+#include "ImportCommands.h"
 #include "MakeDb.h"
 #include "MoreCommands.h"
 #include "Normalize.h"
@@ -280,6 +281,10 @@ int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* er
             return glossaryCommand(args, io.out, io.err);
         if (command == QLatin1String("report"))
             return reportCommand(args, io.out, io.err);
+        if (command == QLatin1String("import"))
+            return importCommand(args, io.out, io.err);
+        if (command == QLatin1String("export"))
+            return exportCommand(args, io.out, io.err);
         if (command == QLatin1String("--help") || command == QLatin1String("help")) {
             io.print(io.out, QString::fromLatin1(kUsage));
             return Ok;
