@@ -138,7 +138,7 @@ private slots:
             QVERIFY(p->waitForStarted());
             // Kill it after its first save, at a random moment within the next few saves.
             QVERIFY(p->waitForReadyRead(30000));
-            QTest::qWait(int(random.bounded(1, 40)));
+            QTest::qWait(int(random.bounded(1, 60)));
             ::kill(pid_t(p->processId()), SIGKILL);
             QVERIFY(p->waitForFinished(30000));
             // Whole lines only: the kill may cut the last one short.

@@ -142,11 +142,11 @@ void makeDatabase(const QString& path, const CorpusOptions& options, bool force)
             }
             db.executeNative(
                 QStringLiteral(
-                    "INSERT INTO Config (Id, AppVersion, LawSite) VALUES (1, '1387.1', '%1');"
+                    "INSERT INTO Config (Id, AppVersion, LawSite) VALUES (1, '%2', '%1');"
                     "INSERT INTO FontSettings (Id, FontName, FontSize, IsBold, IsItalic, Header, "
                     "Footer) VALUES (1, 'Tahoma', 12, 0, 0, '', '');"
                     "COMMIT; ANALYZE;")
-                    .arg(TSoftwareControls::kBuiltInLawSite));
+                    .arg(TSoftwareControls::kBuiltInLawSite, QLatin1String(kAppVersion)));
             // Searches of the bodies read the word index, built with the file.
             textindex::build(db);
         }

@@ -6,6 +6,11 @@
 
 namespace dorvina::demo {
 
+// The version of the programs, as the builder writes it into Config and the command line
+// reports it.
+inline constexpr char kAppVersion[] = "1387.1";
+
+
 // Writes a new rules database at `path` holding the generated corpus, encrypted with the
 // program's password. The file appears only when it is complete (written beside it under
 // another name, then renamed). An existing file is replaced only with `force`; otherwise

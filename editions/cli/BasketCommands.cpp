@@ -1,23 +1,12 @@
 #include "BasketNotes.h"
 #include "Commands.h"
 #include "Database.h"
+#include "Help.h"
 #include "MoreCommands.h"
 #include "SoftwareControls.h"
 
 namespace dorvina::cli {
 namespace {
-
-const char kBasketUsage[] =
-    "usage: dorvina basket [--db PATH] list\n"
-    "       dorvina basket [--db PATH] add ID NOTE\n"
-    "       dorvina basket [--db PATH] remove BASKETID\n"
-    "  list    the basket list's rows (basket rows whose rule and group exist)\n"
-    "  add     saves NOTE for rule ID as the basket window does for a rule just shown: a rule\n"
-    "          with a stored (non-empty) note gets the note of every one of its rows\n"
-    "          rewritten; any other rule gets a new row\n"
-    "  remove  deletes the basket row whose Id is BASKETID\n"
-    "  A rule or basket row that does not exist is reported on standard error, with exit\n"
-    "  status 1, and nothing is written.\n";
 
 int refuse(std::FILE* err, const QString& why)
 {

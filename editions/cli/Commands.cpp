@@ -2,6 +2,7 @@
 
 #include "Codec1256.h"
 #include "Database.h"
+#include "Help.h"
 #include "ImportCommands.h"
 #include "MakeDb.h"
 #include "MoreCommands.h"
@@ -18,23 +19,6 @@
 namespace dorvina::cli {
 namespace {
 
-const char kUsage[] =
-    "usage:\n"
-    "  dorvina makedb [--rules N] [--seed S] [--out PATH] [--force]\n"
-    "  dorvina sql [--db PATH] [--explain] [--verbose] STATEMENT\n"
-    "  dorvina index [--db PATH] [--drop]\n"
-    "  dorvina normalize fold|basic|similar [TEXT]\n"
-    "  dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]... [--place 0|1|2]\n"
-    "                 [--exact] [--no-similar] [--group N]... [--from Y/M/D] [--to Y/M/D]\n"
-    "                 [--statement]\n"
-    "  dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n"
-    "  dorvina show [--db PATH] ID [--html]\n"
-    "  dorvina basket [--db PATH] list | add ID NOTE | remove BASKETID\n"
-    "  dorvina glossary [--db PATH] [TEXT]\n"
-    "  dorvina report terms [--db PATH] [--png FILE] [--svg FILE]\n"
-    "  dorvina report years [--db PATH] [--group N] [--from YEAR] [--to YEAR] [--keyword TEXT]\n"
-    "                       [--ascending] [--png FILE] [--svg FILE]\n";
-
 struct Io
 {
     std::FILE* in;
@@ -43,10 +27,9 @@ struct Io
     void print(std::FILE* f, const QString& text) const { cli::print(f, text); }
 };
 
-int refuse(const Io& io, const QString& why)
+int refuse(const Io& io, const char* usage, const QString& why)
 {
-    io.print(io.err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(kUsage));
-    return Refused;
+    return refuseWith(io.err, why, usage);
 }
 
 // Takes "--name VALUE" out of args; false when the value is missing.
@@ -70,25 +53,26 @@ int makedb(QStringList args, const Io& io)
     if (!takeOption(args, QStringLiteral("--rules"), rules, hasRules)
         || !takeOption(args, QStringLiteral("--seed"), seed, hasSeed)
         || !takeOption(args, QStringLiteral("--out"), out, hasOut))
-        return refuse(io, QStringLiteral("an option lacks its value"));
+        return refuse(io, kMakedbUsage, QStringLiteral("an option lacks its value"));
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (!args.isEmpty())
-        return refuse(io, QStringLiteral("unknown argument '%1'").arg(args.first()));
+        return refuse(io, kMakedbUsage, QStringLiteral("unknown argument '%1'").arg(args.first()));
     demo::CorpusOptions options;
     if (hasRules) {
         bool ok = false;
         options.rules = rules.toInt(&ok);
         if (!ok || options.rules < 1 || options.rules > 10'000'000)
-            return refuse(io, QStringLiteral("--rules takes a whole number from 1 to 10000000"));
+            return refuse(io, kMakedbUsage,
+                          QStringLiteral("--rules takes a whole number from 1 to 10000000"));
     }
     if (hasSeed) {
         bool ok = false;
         options.seed = seed.toULongLong(&ok);
         if (!ok)
-            return refuse(io, QStringLiteral("--seed takes a whole number"));
+            return refuse(io, kMakedbUsage, QStringLiteral("--seed takes a whole number"));
     }
     if (out.isEmpty())
-        return refuse(io, QStringLiteral("--out takes a file name"));
+        return refuse(io, kMakedbUsage, QStringLiteral("--out takes a file name"));
     QElapsedTimer timer;
     timer.start();
     demo::makeDatabase(out, options, force);
@@ -104,11 +88,13 @@ int sql(QStringList args, const Io& io)
     QString db = QStringLiteral("Db.mdb");
     bool hasDb = false;
     if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
-        return refuse(io, QStringLiteral("--db lacks its value"));
+        return refuse(io, kSqlUsage, QStringLiteral("--db lacks its value"));
     const bool explain = args.removeAll(QStringLiteral("--explain")) > 0;
     const bool verbose = args.removeAll(QStringLiteral("--verbose")) > 0;
+    if (args.size() == 1 && args.first().startsWith(QLatin1String("--")))
+        return refuse(io, kSqlUsage, QStringLiteral("unknown option '%1'").arg(args.first()));
     if (args.size() != 1)
-        return refuse(io, QStringLiteral("sql takes one statement"));
+        return refuse(io, kSqlUsage, QStringLiteral("sql takes one statement"));
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
     connection.setRequiredTable(QStringLiteral("Rules"));
@@ -152,10 +138,10 @@ int indexCommand(QStringList args, const Io& io)
     QString db = QStringLiteral("Db.mdb");
     bool hasDb = false;
     if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
-        return refuse(io, QStringLiteral("--db lacks its value"));
+        return refuse(io, kIndexUsage, QStringLiteral("--db lacks its value"));
     const bool dropIt = args.removeAll(QStringLiteral("--drop")) > 0;
     if (!args.isEmpty())
-        return refuse(io, QStringLiteral("unknown argument '%1'").arg(args.first()));
+        return refuse(io, kIndexUsage, QStringLiteral("unknown argument '%1'").arg(args.first()));
     Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
     connection.setRequiredTable(QStringLiteral("Rules"));
@@ -177,7 +163,8 @@ int indexCommand(QStringList args, const Io& io)
 int normalizeText(QStringList args, const Io& io)
 {
     if (args.isEmpty() || args.size() > 2)
-        return refuse(io, QStringLiteral("normalize takes a mode and at most one text"));
+        return refuse(io, kNormalizeUsage,
+                      QStringLiteral("normalize takes a mode and at most one text"));
     std::function<QByteArray(const QByteArray&)> routine;
     const QString mode = args.first();
     if (mode == QLatin1String("fold"))
@@ -187,7 +174,7 @@ int normalizeText(QStringList args, const Io& io)
     else if (mode == QLatin1String("similar"))
         routine = normalize::SimilarLikePattern;
     else
-        return refuse(io, QStringLiteral("unknown mode '%1'").arg(mode));
+        return refuse(io, kNormalizeUsage, QStringLiteral("unknown mode '%1'").arg(mode));
     // The callers hand the routines windows-1256 text and turn the result back into Unicode.
     auto apply = [&](const QString& text) {
         return cp1256::toUnicode(routine(cp1256::fromUnicode(text)));
@@ -249,17 +236,47 @@ void print(std::FILE* f, const QString& text)
 
 int refuseWith(std::FILE* err, const QString& why, const char* usage)
 {
-    print(err, QStringLiteral("dorvina: ") + why + u'\n' + QString::fromLatin1(usage));
+    print(err, refusalLine(why, usage));
     return Refused;
 }
 
 int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     const Io io{in, out, err};
+    // Refusals of the command itself: one line, and the way to the list of commands.
+    const auto refuseCommand = [&io](const QString& why) {
+        io.print(io.err, QStringLiteral("dorvina: %1 (usage: dorvina COMMAND [ARGUMENTS]; "
+                                        "'dorvina --help' lists the commands)\n")
+                             .arg(why));
+        return Refused;
+    };
     if (allArgs.isEmpty())
-        return refuse(io, QStringLiteral("no command given"));
+        return refuseCommand(QStringLiteral("no command given"));
     QStringList args = allArgs;
     const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")
+        || (command == QLatin1String("help") && args.isEmpty())) {
+        io.print(io.out, overallHelp());
+        return Ok;
+    }
+    if (command == QLatin1String("--version")) {
+        io.print(io.out, QStringLiteral("dorvina %1\n").arg(programVersion()));
+        return Ok;
+    }
+    if (command == QLatin1String("help")) {
+        const QString text = args.size() == 1 ? commandHelp(args.first()) : QString();
+        if (text.isEmpty())
+            return refuseCommand(args.size() == 1
+                                     ? QStringLiteral("no command '%1'").arg(args.first())
+                                     : QStringLiteral("help takes one command"));
+        io.print(io.out, text);
+        return Ok;
+    }
+    // "dorvina COMMAND --help" is "dorvina help COMMAND".
+    if (args.contains(QStringLiteral("--help")) && !commandHelp(command).isEmpty()) {
+        io.print(io.out, commandHelp(command));
+        return Ok;
+    }
     try {
         if (command == QLatin1String("makedb"))
             return makedb(args, io);
@@ -285,11 +302,9 @@ int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* er
             return importCommand(args, io.out, io.err);
         if (command == QLatin1String("export"))
             return exportCommand(args, io.out, io.err);
-        if (command == QLatin1String("--help") || command == QLatin1String("help")) {
-            io.print(io.out, QString::fromLatin1(kUsage));
-            return Ok;
-        }
-        return refuse(io, QStringLiteral("unknown command '%1'").arg(command));
+        return refuseCommand(command.startsWith(u'-')
+                                 ? QStringLiteral("unknown option '%1'").arg(command)
+                                 : QStringLiteral("unknown command '%1'").arg(command));
     } catch (const DbError& e) {
         io.print(io.err, e.message() + u'\n');
         return Failed;

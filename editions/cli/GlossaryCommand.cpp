@@ -2,13 +2,12 @@
 #include "Commands.h"
 #include "Database.h"
 #include "GlossaryQuery.h"
+#include "Help.h"
 #include "MoreCommands.h"
 #include "SoftwareControls.h"
 
 namespace dorvina::cli {
 namespace {
-
-const char kGlossaryUsage[] = "usage: dorvina glossary [--db PATH] [TEXT]\n";
 
 int refuse(std::FILE* err, const QString& why)
 {

@@ -1,6 +1,7 @@
 #include "Codec1256.h"
 #include "Commands.h"
 #include "Database.h"
+#include "Help.h"
 #include "MoreCommands.h"
 #include "ReportChart.h"
 #include "ReportQuery.h"
@@ -10,11 +11,6 @@
 
 namespace dorvina::cli {
 namespace {
-
-const char kReportUsage[] =
-    "usage: dorvina report terms [--db PATH] [--png FILE] [--svg FILE]\n"
-    "       dorvina report years [--db PATH] [--group N] [--from YEAR] [--to YEAR]\n"
-    "                            [--keyword TEXT] [--ascending] [--png FILE] [--svg FILE]\n";
 
 int refuse(std::FILE* err, const QString& why)
 {

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Database.h"
+#include "Help.h"
 #include "SearchQuery.h"
 #include "SoftwareControls.h"
 
@@ -9,13 +10,6 @@
 
 namespace dorvina::cli {
 namespace {
-
-const char kSearchUsage[] =
-    "usage: dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]...\n"
-    "                      [--place 0|1|2] [--exact] [--no-similar] [--group N]...\n"
-    "                      [--from Y/M/D] [--to Y/M/D] [--statement]\n";
-const char kSubjectUsage[] =
-    "usage: dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n";
 
 // The results list's default ordering, appended to every statement it runs.
 QString ordered(const QString& statement)

@@ -3,20 +3,12 @@
 #include "Codec1256.h"
 #include "Commands.h"
 #include "Database.h"
+#include "Help.h"
 #include "RulePage.h"
 #include "SoftwareControls.h"
 
 namespace dorvina::cli {
 namespace {
-
-const char kShowUsage[] =
-    "usage: dorvina show [--db PATH] ID [--html]\n"
-    "  without --html: a header line and the rule's row, tab separated, with the fields the\n"
-    "  rule viewer shows: Id Title ApprovalDate RuleGroup Mansokh Body TarikheTaeed\n"
-    "  ShomareEblaghie TarikheEblaghie TarikheEnteshar TarikheEmza RooznameRasmi Parvande\n"
-    "  (the identity record as the viewer shows it).\n"
-    "  --html: the rule's page as the viewer's browser receives it, in UTF-8.\n"
-    "  A rule that does not exist is reported on standard error, with exit status 1.\n";
 
 int refuse(std::FILE* err, const QString& why)
 {

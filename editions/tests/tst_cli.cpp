@@ -1,5 +1,7 @@
 #include "CliRun.h"
 #include "Commands.h"
+#include "Help.h"
+#include "MakeDb.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -56,6 +58,10 @@ private slots:
             << QStringList{"sql", "--db", "none.mdb", "select 1"} << 1 << "Could not find file";
         QTest::newRow("no statement") << QStringList{"sql"} << 2 << "usage";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "usage";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "'--frobnicate'";
+        QTest::newRow("unknown sql option") << QStringList{"sql", "--fast"} << 2 << "'--fast'";
+        QTest::newRow("help on no command") << QStringList{"help", "frobnicate"} << 2 << "usage";
+        QTest::newRow("nothing at all") << QStringList{} << 2 << "dorvina --help";
     }
     void sql_failures()
     {
@@ -66,6 +72,37 @@ private slots:
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(r.out, QString());
+        if (status == 2) // a refusal is one line
+            QCOMPARE(r.err.count(u'\n'), 1);
+    }
+
+    // The help, the manual page and the completion come from one text per command.
+    void help_version_and_manual()
+    {
+        const Result overall = dorvinaCli({"--help"});
+        QCOMPARE(overall.status, 0);
+        QCOMPARE(dorvinaCli({"help"}).out, overall.out);
+        const QString manual = cli::manualPage();
+        const QString completion = cli::bashCompletion();
+        for (const char* command : {"search", "subject", "show", "basket", "glossary", "report",
+                                    "import", "export", "sql", "makedb", "index", "normalize"}) {
+            const QString name = QString::fromLatin1(command);
+            const Result one = dorvinaCli({"help", name});
+            QCOMPARE(one.status, 0);
+            QVERIFY2(one.out.startsWith("usage: dorvina " + name), qPrintable(one.out));
+            QCOMPARE(dorvinaCli({name, "--help"}).out, one.out);
+            QVERIFY(overall.out.contains("dorvina " + name + ' '));
+            QVERIFY(manual.contains(".B " + name + '\n'));
+            QVERIFY(completion.contains(name + ' '));
+            // Every line of what a command does reaches the manual page.
+            for (QString line : one.out.split(u'\n', Qt::SkipEmptyParts))
+                if (line.startsWith(QLatin1String("  ")) && line[2] != u' ')
+                    QVERIFY2(manual.contains(line.mid(2).replace(u'-', QStringLiteral("\\-"))),
+                             qPrintable(line));
+        }
+        const Result version = dorvinaCli({"--version"});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QStringLiteral("dorvina %1\n").arg(QLatin1String(demo::kAppVersion)));
     }
 
     void normalize_by_argument_and_by_lines()
