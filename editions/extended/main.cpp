@@ -6,6 +6,8 @@
 #include "MessageBoxes.h"
 #include "PagePrinter.h"
 #include "ProgramLook.h"
+#include "TerminationSignals.h"
+#include "UserDataFolder.h"
 #include "QuitForm.h"
 #include "SabadForm.h"
 #include "SearchFrame.h"
@@ -29,6 +31,11 @@ int main(int argc, char** argv)
     installProgramLook(app);
     WidgetMessages messages;
     installMessagePresenter(&messages);
+    quitOnTerminationSignals();
+    if (!enterUserDataFolderIfAsked(QCoreApplication::arguments())) {
+        installMessagePresenter(nullptr);
+        return 1;
+    }
 
     // The long-lived windows and the data module, in the order of start-up.
     TMainForm mainForm;

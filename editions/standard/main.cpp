@@ -3,6 +3,8 @@
 #include "Fonts.h"
 #include "MessageBoxes.h"
 #include "ProgramLook.h"
+#include "TerminationSignals.h"
+#include "UserDataFolder.h"
 #include "StandardEdition.h"
 
 #include <QApplication>
@@ -21,6 +23,11 @@ int main(int argc, char** argv)
     installProgramLook(app);
     WidgetMessages messages;
     installMessagePresenter(&messages);
+    quitOnTerminationSignals();
+    if (!enterUserDataFolderIfAsked(QCoreApplication::arguments())) {
+        installMessagePresenter(nullptr);
+        return 1;
+    }
 
     int status = 1;
     if (std::unique_ptr<StandardEdition> edition = startStandardEdition())

@@ -1,0 +1,103 @@
+#include "UserDataFolder.h"
+
+#include "DbError.h"
+#include "MakeDb.h"
+#include "UiHooks.h"
+#include "WaitWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <exception>
+#include <future>
+
+namespace dorvina {
+namespace {
+
+const QString kDatabase = QStringLiteral("Db.mdb");
+
+// Runs `work` on a second thread while this one keeps painting the wait window.
+void runUnderWait(const QString& message, const std::function<void()>& work)
+{
+    waitPresenter().showWait(nullptr, message);
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    waitPresenter().hideWait(nullptr);
+    done.get(); // a failure of the work is thrown here
+}
+
+} // namespace
+
+QString userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/dorvina");
+}
+
+QString enterDataFolder(const QString& folder, const DatabaseBuilder& build)
+{
+    const QString cannotUse = QStringLiteral("پوشه داده های شما (%1) ساخته یا نوشته نشد. "
+                                             "برنامه بسته می شود.")
+                                  .arg(folder);
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            return cannotUse;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+    }
+    if (!QDir::setCurrent(folder))
+        return cannotUse;
+    if (QFileInfo::exists(kDatabase))
+        return {};
+
+    // One program builds; another started meanwhile waits here and then finds the file.
+    QLockFile lock(QDir(folder).filePath(QStringLiteral("Db.mdb.lock")));
+    lock.setStaleLockTime(0); // a build may take long; only a dead builder's lock is stale
+    bool locked = false;
+    try {
+        runUnderWait(QStringLiteral("لطفاً چند لحظه صبر کنيد..."), [&lock, &locked] {
+            locked = lock.lock();
+        });
+    } catch (const std::exception&) {
+        locked = false;
+    }
+    if (!locked)
+        return cannotUse;
+    if (QFileInfo::exists(kDatabase))
+        return {};
+    try {
+        runUnderWait(QStringLiteral("در حال آماده کردن پایگاه داده نمونه..."), [&build] {
+            if (build)
+                build(kDatabase);
+            else
+                demo::makeDatabase(kDatabase, demo::CorpusOptions{}, false);
+        });
+    } catch (const DbError& e) {
+        return QStringLiteral("پایگاه داده در پوشه %1 ساخته نشد: %2\nبرنامه بسته می شود.")
+            .arg(folder, e.message());
+    } catch (const std::exception& e) {
+        return QStringLiteral("پایگاه داده در پوشه %1 ساخته نشد: %2\nبرنامه بسته می شود.")
+            .arg(folder, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+bool enterUserDataFolderIfAsked(const QStringList& arguments)
+{
+    if (!arguments.contains(QLatin1String(kUserDataSwitch)))
+        return true;
+    TWait wait; // the editions make their own wait window later
+    const QString message = enterDataFolder(userDataFolder());
+    if (message.isEmpty())
+        return true;
+    messagePresenter().error(message);
+    return false;
+}
+
+} // namespace dorvina
