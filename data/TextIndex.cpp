@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DbError.h"
 #include "JetLike.h"
+#include "NativeRows.h"
 
 #include <QElapsedTimer>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
 namespace dorvina {
@@ -114,32 +116,49 @@ void putVarint(std::string& out, uint64_t v)
     out.push_back(char(v));
 }
 
-struct Native
+// A word's rules as stored: the gaps between the sorted identifiers, as varints.
+template<typename Ids>
+void encodePostings(const Ids& ids, std::string& blob)
 {
-    sqlite3* db;
-    sqlite3_stmt* stmt = nullptr;
-    Native(sqlite3* d, const char* sql) : db(d)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    blob.clear();
+    uint64_t last = 0;
+    for (const auto id : ids) {
+        putVarint(blob, uint64_t(id) - last);
+        last = uint64_t(id);
     }
-    ~Native() { sqlite3_finalize(stmt); }
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_reset(stmt);
-        return false;
+}
+
+// The identifiers back from a stored list; false when it is damaged (a gap of nothing, an
+// identifier beyond `maxId`, a cut varint, or not `count` of them).
+bool decodePostings(const unsigned char* p, int n, qint64 count, qint64 maxId,
+                    std::vector<qint64>& ids)
+{
+    ids.clear();
+    ids.reserve(size_t(std::max<qint64>(0, count)));
+    uint64_t last = 0;
+    for (int i = 0; i < n;) {
+        uint64_t delta = 0;
+        int shift = 0;
+        while (true) {
+            if (i >= n || shift > 56)
+                return false;
+            const unsigned char b = p[i++];
+            delta |= uint64_t(b & 0x7F) << shift;
+            shift += 7;
+            if (!(b & 0x80))
+                break;
+        }
+        if (delta == 0 && !ids.empty())
+            return false;
+        last += delta;
+        if (qint64(last) > maxId)
+            return false;
+        ids.push_back(qint64(last));
     }
-    std::string_view text(int col)
-    {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return t ? std::string_view(t, size_t(sqlite3_column_bytes(stmt, col))) : std::string_view();
-    }
-};
+    return qint64(ids.size()) == count;
+}
+
+using Native = NativeRows;
 
 bool hasTable(sqlite3* db, const char* name)
 {
@@ -173,6 +192,18 @@ std::string coverage(sqlite3* db)
 }
 
 const char kRebuild[] = "rebuild it with: dorvina index";
+
+// Any change to the rules' identifiers or bodies marks the index stale.
+const char kTriggers[] =
+    "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules BEGIN UPDATE "
+    "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
+    "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules BEGIN "
+    "UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
+    "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules BEGIN UPDATE "
+    "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;";
+const char kDropTriggers[] = "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DROP TRIGGER IF "
+                             "EXISTS DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS "
+                             "DorvinaIndexStaleDelete;";
 constexpr size_t kPieceWords = 400;
 
 } // namespace
@@ -213,10 +244,9 @@ void words(std::string_view s, std::vector<std::string_view>& out)
 
 void drop(Connection& connection)
 {
-    connection.executeNative(QStringLiteral(
-        "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DROP TRIGGER IF EXISTS "
-        "DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS DorvinaIndexStaleDelete; DROP TABLE IF "
-        "EXISTS DorvinaIndexWords; DROP TABLE IF EXISTS DorvinaIndexMeta;"));
+    connection.executeNative(QLatin1String(kDropTriggers)
+                             + QLatin1String("DROP TABLE IF EXISTS DorvinaIndexWords; DROP TABLE "
+                                             "IF EXISTS DorvinaIndexMeta;"));
 }
 
 BuildReport build(Connection& connection)
@@ -268,13 +298,7 @@ BuildReport build(Connection& connection)
         connection.executeNative(QStringLiteral(
             "CREATE TABLE DorvinaIndexMeta (Key TEXT PRIMARY KEY, Value TEXT);"
             "CREATE TABLE DorvinaIndexWords (Id INTEGER PRIMARY KEY, Word TEXT, Rules INTEGER, "
-            "Postings BLOB);"
-            "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules BEGIN UPDATE "
-            "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
-            "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules BEGIN "
-            "UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
-            "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules BEGIN UPDATE "
-            "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"));
+            "Postings BLOB);") + QLatin1String(kTriggers));
         {
             Native insert(db, "INSERT INTO DorvinaIndexWords (Id, Word, Rules, Postings) VALUES "
                               "(?1, ?2, ?3, ?4)");
@@ -283,12 +307,7 @@ BuildReport build(Connection& connection)
             for (uint32_t i : order) {
                 fingerprint.add(dictionary[i], qint64(postings[i].size()));
                 const std::vector<uint32_t>& list = postings[i];
-                blob.clear();
-                uint32_t last = 0;
-                for (uint32_t id : list) {
-                    putVarint(blob, id - last);
-                    last = id;
-                }
+                encodePostings(list, blob);
                 sqlite3_bind_int64(insert.stmt, 1, ++wordId);
                 sqlite3_bind_text(insert.stmt, 2, dictionary[i].data(), int(dictionary[i].size()),
                                   SQLITE_STATIC);
@@ -324,6 +343,216 @@ QString unusableReason(Connection& connection)
     QString why;
     TextIndexReader::open(connection.handle(), &why);
     return why;
+}
+
+namespace {
+
+// The distinct words of a UTF-8 text.
+std::vector<std::string_view> distinctWords(std::string_view utf8)
+{
+    std::vector<std::string_view> found;
+    words(utf8, found);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+std::string idList(const std::vector<qint64>& ids)
+{
+    std::string text;
+    for (qint64 id : ids)
+        text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+}
+
+std::vector<qint64> parseIdList(const std::string& text)
+{
+    std::vector<qint64> ids;
+    for (size_t at = 0; at < text.size();) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        ids.push_back(std::stoll(text.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    return ids;
+}
+
+} // namespace
+
+Update::Update(Connection& connection) : m_connection(connection)
+{
+    sqlite3* db = connection.handle();
+    m_hadIndex = hasTable(db, "DorvinaIndexMeta") && hasTable(db, "DorvinaIndexWords");
+    m_usable = m_hadIndex && metaValue(db, "version") == "1" && metaValue(db, "stale") == "0"
+               && metaValue(db, "coverage") == coverage(db);
+    // The triggers would mark the index stale once per row written, each time at the cost of
+    // journaling (and encrypting) the pages the row touched: marked once here instead, and
+    // put back in finish(). A transaction rolled back puts them back by itself.
+    if (m_hadIndex)
+        connection.executeNative(QLatin1String(kDropTriggers)
+                                 + QLatin1String("UPDATE DorvinaIndexMeta SET Value='1' WHERE "
+                                                 "Key='stale';"));
+}
+
+Update::~Update() = default;
+
+void Update::bodyReplacing(qint64 id, const QString& oldBody)
+{
+    if (!m_usable || m_tooMany)
+        return;
+    const QByteArray utf8 = oldBody.toUtf8();
+    for (std::string_view w : distinctWords(std::string_view(utf8.constData(), size_t(utf8.size()))))
+        m_formerWords.emplace_back(std::string(w), id);
+}
+
+void Update::ruleWritten(qint64 id)
+{
+    if (!m_usable || m_tooMany)
+        return;
+    if (qint64(m_written.size()) >= kMaxRules) {
+        m_tooMany = true;
+        m_written = {};
+        m_formerWords = {};
+        return;
+    }
+    m_written.push_back(id);
+}
+
+bool Update::finish()
+{
+    if (m_hadIndex)
+        m_connection.executeNative(QLatin1String(kTriggers));
+    if (!m_usable || m_tooMany)
+        return false;
+    sqlite3* db = m_connection.handle();
+    std::sort(m_written.begin(), m_written.end());
+    m_written.erase(std::unique(m_written.begin(), m_written.end()), m_written.end());
+
+    // What each word loses and gains.
+    struct Change
+    {
+        std::vector<qint64> removed, added;
+    };
+    std::unordered_map<std::string, Change> touched;
+    for (auto& [word, id] : m_formerWords)
+        touched[word].removed.push_back(id);
+    std::vector<qint64> nulls = parseIdList(metaValue(db, "nulls"));
+    {
+        Native body(db, "SELECT Body FROM Rules WHERE Id=?1");
+        for (qint64 id : m_written) {
+            body.bind(1, id);
+            if (!body.step())
+                continue;
+            const auto at = std::lower_bound(nulls.begin(), nulls.end(), id);
+            if (body.isNull(0)) {
+                if (at == nulls.end() || *at != id)
+                    nulls.insert(at, id);
+            } else {
+                if (at != nulls.end() && *at == id)
+                    nulls.erase(at);
+                for (std::string_view w : distinctWords(body.text(0)))
+                    touched[std::string(w)].added.push_back(id);
+            }
+            body.reset();
+        }
+    }
+
+    if (!touched.empty()) {
+        // The dictionary in its stored order, checked against its fingerprint as the reader
+        // does: a damaged index is rebuilt, not patched.
+        struct Entry
+        {
+            qint64 id;
+            std::string word;
+            qint64 rules;
+        };
+        std::vector<Entry> dictionary;
+        {
+            Native all(db, "SELECT Id, Word, Rules FROM DorvinaIndexWords ORDER BY Id");
+            Fingerprint before;
+            while (all.step()) {
+                dictionary.push_back({all.integer(0), std::string(all.text(1)), all.integer(2)});
+                before.add(dictionary.back().word, dictionary.back().rules);
+            }
+            if (before.text() != metaValue(db, "words"))
+                return false;
+        }
+        Native get(db, "SELECT Rules, Postings FROM DorvinaIndexWords WHERE Id=?1");
+        Native put(db, "UPDATE DorvinaIndexWords SET Rules=?2, Postings=?3 WHERE Id=?1");
+        Native remove(db, "DELETE FROM DorvinaIndexWords WHERE Id=?1");
+        Native add(db, "INSERT INTO DorvinaIndexWords (Id, Word, Rules, Postings) VALUES (?1, ?2, "
+                       "?3, ?4)");
+        std::string blob;
+        const auto store = [&](Native& q, qint64 wordId, const std::vector<qint64>& ids) {
+            encodePostings(ids, blob);
+            q.bind(1, wordId);
+            sqlite3_bind_int64(q.stmt, 2, qint64(ids.size()));
+            sqlite3_bind_blob(q.stmt, 3, blob.data(), int(blob.size()), SQLITE_STATIC);
+            q.step();
+        };
+        std::vector<qint64> ids, kept;
+        for (Entry& entry : dictionary) {
+            const auto found = touched.find(entry.word);
+            if (found == touched.end())
+                continue;
+            Change& change = found->second;
+            get.bind(1, entry.id);
+            if (!get.step())
+                return false;
+            const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(get.stmt, 1));
+            const bool whole = decodePostings(p, sqlite3_column_bytes(get.stmt, 1), get.integer(0),
+                                              std::numeric_limits<qint64>::max(), ids);
+            get.reset();
+            if (!whole)
+                return false;
+            std::sort(change.removed.begin(), change.removed.end());
+            kept.clear();
+            std::set_difference(ids.begin(), ids.end(), change.removed.begin(),
+                                change.removed.end(), std::back_inserter(kept));
+            ids.clear();
+            std::set_union(kept.begin(), kept.end(), change.added.begin(), change.added.end(),
+                           std::back_inserter(ids));
+            entry.rules = qint64(ids.size());
+            if (ids.empty()) {
+                remove.bind(1, entry.id);
+                remove.step();
+            } else {
+                store(put, entry.id, ids);
+            }
+            touched.erase(found);
+        }
+        // Words no body held before, after the others in the order of their bytes.
+        std::vector<std::pair<std::string, std::vector<qint64>>> fresh;
+        for (auto& [word, change] : touched)
+            if (!change.added.empty())
+                fresh.emplace_back(word, std::move(change.added));
+        std::sort(fresh.begin(), fresh.end());
+        qint64 nextId = dictionary.empty() ? 0 : dictionary.back().id;
+        for (auto& [word, list] : fresh) {
+            add.bind(1, ++nextId);
+            add.bind(2, word);
+            sqlite3_bind_int64(add.stmt, 3, qint64(list.size()));
+            encodePostings(list, blob);
+            sqlite3_bind_blob(add.stmt, 4, blob.data(), int(blob.size()), SQLITE_STATIC);
+            add.step();
+            dictionary.push_back({nextId, word, qint64(list.size())});
+        }
+        Fingerprint after;
+        for (const Entry& entry : dictionary)
+            if (entry.rules > 0)
+                after.add(entry.word, entry.rules);
+        Native stored(db, "UPDATE DorvinaIndexMeta SET Value=?1 WHERE Key='words'");
+        stored.bind(1, after.text());
+        stored.step();
+    }
+    Native meta(db, "UPDATE DorvinaIndexMeta SET Value=?2 WHERE Key=?1");
+    const std::pair<const char*, std::string> values[] = {
+        {"coverage", coverage(db)}, {"nulls", idList(nulls)}, {"stale", "0"}};
+    for (const auto& [key, value] : values) {
+        meta.bind(1, key);
+        meta.bind(2, value);
+        meta.step();
+    }
+    return true;
 }
 
 } // namespace textindex
@@ -400,29 +629,9 @@ std::vector<qint64> TextIndexReader::postings(qint64 wordId)
     const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(q.stmt, 1));
     const int n = sqlite3_column_bytes(q.stmt, 1);
     std::vector<qint64> ids;
-    ids.reserve(size_t(std::max<qint64>(0, count)));
-    uint64_t last = 0;
-    for (int i = 0; i < n;) {
-        uint64_t delta = 0;
-        int shift = 0;
-        while (true) {
-            if (i >= n || shift > 56)
-                throw damaged();
-            const unsigned char b = p[i++];
-            delta |= uint64_t(b & 0x7F) << shift;
-            shift += 7;
-            if (!(b & 0x80))
-                break;
-        }
-        if (delta == 0 && !ids.empty())
-            throw damaged();
-        last += delta;
-        if (qint64(last) > m_maxId)
-            throw damaged();
-        ids.push_back(qint64(last));
-    }
+    const bool whole = decodePostings(p, n, count, m_maxId, ids);
     q.step();
-    if (qint64(ids.size()) != count)
+    if (!whole)
         throw damaged();
     return ids;
 }

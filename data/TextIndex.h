@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -50,6 +51,48 @@ void drop(Connection& connection);
 
 // Why an index is not used; empty when it is.
 QString unusableReason(Connection& connection);
+
+// Keeps the index right while rules are written inside the caller's transaction, at the cost
+// of the words those rules hold rather than of the whole index. Made before the writes, told
+// of every rule added or whose body changed, and finished before the commit: the words of the
+// former and the new bodies get their lists of rules rewritten, new words are added after the
+// others, and the index's record of what it covers is renewed, so that it is used at once.
+class Update
+{
+public:
+    // Rules beyond which rebuilding the whole index is the cheaper way.
+    static constexpr qint64 kMaxRules = 20000;
+
+    // Inside the caller's write transaction, before the writes.
+    explicit Update(Connection& connection);
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+    // The database had an index that matched its rules before the writes.
+    bool indexWasUsable() const { return m_usable; }
+    bool hadIndex() const { return m_hadIndex; }
+
+    // Before the body of an existing rule is overwritten: the body it had.
+    void bodyReplacing(qint64 id, const QString& oldBody);
+    // A rule added, or whose body changed.
+    void ruleWritten(qint64 id);
+    qint64 rulesWritten() const { return qint64(m_written.size()); }
+
+    // Rewrites what the rules told of changed; must run before the commit (a transaction
+    // rolled back needs nothing). False when that is not the way: there was no usable index,
+    // too many rules changed, or the index turned out damaged; the index is then left marked
+    // stale, and the caller rebuilds it after its commit if the database has one.
+    bool finish();
+
+private:
+    Connection& m_connection;
+    bool m_hadIndex = false;
+    bool m_usable = false;
+    bool m_tooMany = false;
+    std::vector<qint64> m_written;
+    std::vector<std::pair<std::string, qint64>> m_formerWords; // (word, rule)
+};
 
 } // namespace textindex
 

@@ -1,6 +1,8 @@
 #include "MakeDb.h"
 
 #include "Database.h"
+#include "Inbound.h"
+#include "RuleRows.h"
 #include "Schema.h"
 #include "TextIndex.h"
 #include "SoftwareControls.h"
@@ -12,108 +14,79 @@
 namespace dorvina::demo {
 namespace {
 
+// Every text passes through the routine that brings text from outside into the database's
+// conventions; the generated corpus keeps them already, so it comes out unchanged.
 class DatabaseSink final : public CorpusSink
 {
 public:
     explicit DatabaseSink(Connection& db)
-        : m_group(db, "INSERT INTO RuleGroups (Id, GroupTitle) VALUES (?1, ?2)"),
+        : m_rules(db),
           m_mainSubject(db, "INSERT INTO dbo_GorooheMozooeeAsli (name) VALUES (?1)"),
           m_term(db, "INSERT INTO dbo_terminology (Word, Term) VALUES (?1, ?2)"),
           m_parliament(
-              db, "INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (?1, ?2, ?3)"),
-          m_rule(db, "INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh, Body) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-          m_shenasname(db, "INSERT INTO Shenasname (RuleId, TarikheTasvib, ShomareEblaghie, "
-                           "TarikheEblaghie, TarikheEmza, ShomareSabteRooznameRasmi, "
-                           "ShomareParvande, TarikheEnteshar) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                           "?7, ?8)"),
-          m_mojri(db, "INSERT INTO Mojrian (RuleId, Name) VALUES (?1, ?2)"),
-          m_mozoee(db, "INSERT INTO Mozoee (RuleId, Asli, Fari, Description) VALUES (?1, ?2, "
-                       "?3, ?4)"),
-          m_repeal(db, "INSERT INTO JadvaleNaskh (NasekhId, mansokhid, Nasekh, NasekhDate, "
-                       "Mansokh, mansokhdate, Description) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+              db, "INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (?1, ?2, ?3)")
     {
     }
 
-    void group(const GroupRow& row) override
-    {
-        m_group.bind(1, qint64(row.id));
-        m_group.bind(2, row.title);
-        m_group.run();
-    }
+    void group(const GroupRow& row) override { m_rules.insertGroup(row.id, text(row.title)); }
     void mainSubject(const QString& name) override
     {
-        m_mainSubject.bind(1, name);
+        m_mainSubject.bind(1, text(name));
         m_mainSubject.run();
     }
     void glossaryTerm(const TermRow& row) override
     {
-        m_term.bind(1, row.word);
-        m_term.bind(2, row.term);
+        m_term.bind(1, text(row.word));
+        m_term.bind(2, text(row.term));
         m_term.run();
     }
     void parliamentTerm(const ParliamentTerm& row) override
     {
         m_parliament.bind(1, qint64(row.dore));
-        m_parliament.bind(2, row.startDate);
-        m_parliament.bind(3, row.endDate);
+        m_parliament.bind(2, text(row.startDate));
+        m_parliament.bind(3, text(row.endDate));
         m_parliament.run();
     }
     void rule(const RuleRow& row) override
     {
-        m_rule.bind(1, row.id);
-        m_rule.bind(2, row.title);
-        m_rule.bind(3, row.approvalDate);
-        m_rule.bind(4, qint64(row.ruleGroup));
-        m_rule.bind(5, qint64(row.mansokh ? 1 : 0));
-        m_rule.bind(6, row.body);
-        m_rule.run();
+        RuleRecord rule;
+        rule.id = row.id;
+        rule.title = text(row.title);
+        rule.approvalDate = text(row.approvalDate);
+        rule.group = row.ruleGroup;
+        rule.repealed = row.mansokh;
+        rule.body = text(row.body);
+        m_rules.insertRule(rule);
     }
     void shenasname(const ShenasnameRow& row) override
     {
-        m_shenasname.bind(1, row.ruleId);
-        const QString* fields[] = {
-            &row.tarikheTasvib,  &row.shomareEblaghie,           &row.tarikheEblaghie,
-            &row.tarikheEmza,    &row.shomareSabteRooznameRasmi, &row.shomareParvande,
-            &row.tarikheEnteshar};
-        int index = 2;
-        for (const QString* field : fields) {
-            if (field->isEmpty())
-                m_shenasname.bindNull(index++);
-            else
-                m_shenasname.bind(index++, *field);
-        }
-        m_shenasname.run();
+        m_rules.insertPublication(
+            row.ruleId, {text(row.tarikheTasvib), text(row.shomareEblaghie),
+                         text(row.tarikheEblaghie), text(row.tarikheEmza),
+                         text(row.shomareSabteRooznameRasmi), text(row.shomareParvande),
+                         text(row.tarikheEnteshar)});
     }
     void mojri(qint64 ruleId, const QString& name) override
     {
-        m_mojri.bind(1, ruleId);
-        m_mojri.bind(2, name);
-        m_mojri.run();
+        m_rules.insertExecutor(ruleId, text(name));
     }
     void mozoee(const MozoeeRow& row) override
     {
-        m_mozoee.bind(1, row.ruleId);
-        m_mozoee.bind(2, row.asli);
-        m_mozoee.bind(3, row.fari);
-        m_mozoee.bind(4, row.description);
-        m_mozoee.run();
+        m_rules.insertSubject(row.ruleId,
+                              {text(row.asli), text(row.fari), text(row.description)});
     }
     void repeal(const RepealRow& row) override
     {
-        m_repeal.bind(1, row.nasekhId);
-        m_repeal.bind(2, row.mansokhId);
-        m_repeal.bind(3, row.nasekh);
-        m_repeal.bind(4, row.nasekhDate);
-        m_repeal.bind(5, row.mansokh);
-        m_repeal.bind(6, row.mansokhDate);
-        m_repeal.bind(7, row.description);
-        m_repeal.run();
+        m_rules.insertRepeal(row.nasekhId, row.mansokhId, text(row.nasekh),
+                             text(row.nasekhDate), text(row.mansokh), text(row.mansokhDate),
+                             text(row.description));
     }
 
 private:
-    NativeStatement m_group, m_mainSubject, m_term, m_parliament, m_rule, m_shenasname, m_mojri,
-        m_mozoee, m_repeal;
+    static QString text(const QString& s) { return inbound::normalized(s); }
+
+    RuleTables m_rules;
+    NativeStatement m_mainSubject, m_term, m_parliament;
 };
 
 } // namespace
