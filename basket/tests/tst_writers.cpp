@@ -122,6 +122,8 @@ private slots:
         }
         QCOMPARE(column(db, "select count(*) from SearchHistory"),
                  QSet<QString>{QString::number(2 * kRules)});
+        qInfo("%d notes saved for %d rules, %d rows found; %d history terms written and found",
+              2 * kRules, kRules, kRules, 2 * kRules);
     }
 
     // A program killed while saving leaves a sound file holding every save that had returned.

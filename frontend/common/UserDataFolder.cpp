@@ -42,9 +42,11 @@ QString userDataFolder()
 
 QString enterDataFolder(const QString& folder, const DatabaseBuilder& build)
 {
+    // The path reads left to right inside the Persian sentence.
+    const QString shownFolder = QChar(0x202A) + folder + QChar(0x202C);
     const QString cannotUse = QStringLiteral("پوشه داده های شما (%1) ساخته یا نوشته نشد. "
                                              "برنامه بسته می شود.")
-                                  .arg(folder);
+                                  .arg(shownFolder);
     if (!QFileInfo(folder).isDir()) {
         if (!QDir().mkpath(folder))
             return cannotUse;
@@ -72,7 +74,7 @@ QString enterDataFolder(const QString& folder, const DatabaseBuilder& build)
     if (QFileInfo::exists(kDatabase))
         return {};
     try {
-        runUnderWait(QStringLiteral("در حال آماده کردن پایگاه داده نمونه..."), [&build] {
+        runUnderWait(QStringLiteral("ساخت پایگاه داده نمونه..."), [&build] {
             if (build)
                 build(kDatabase);
             else
@@ -80,10 +82,10 @@ QString enterDataFolder(const QString& folder, const DatabaseBuilder& build)
         });
     } catch (const DbError& e) {
         return QStringLiteral("پایگاه داده در پوشه %1 ساخته نشد: %2\nبرنامه بسته می شود.")
-            .arg(folder, e.message());
+            .arg(shownFolder, e.message());
     } catch (const std::exception& e) {
         return QStringLiteral("پایگاه داده در پوشه %1 ساخته نشد: %2\nبرنامه بسته می شود.")
-            .arg(folder, QString::fromLocal8Bit(e.what()));
+            .arg(shownFolder, QString::fromLocal8Bit(e.what()));
     }
     return {};
 }
