@@ -104,10 +104,11 @@ private slots:
         QCOMPARE(frame.TntMemo1->toPlainText(), QString());
         QVERIFY(!frame.HasEntry);
 
-        // Saved twice while the rule stays shown: two rows.
+        // Saved twice while the rule stays shown: the second save finds the first one's row
+        // and rewrites it.
         const QString note = QStringLiteral("«ی» \"😀\"\n'Ж'");
-        frame.TntMemo1->setPlainText(note);
         for (int round = 1; round <= 2; ++round) {
+            frame.TntMemo1->setPlainText(note.repeated(round));
             window.show();
             QSignalSpy saved(&frame, &TSabadFrame::saved);
             frame.Save->click();
@@ -116,19 +117,19 @@ private slots:
             QCOMPARE(window.result(), int(QDialog::Accepted));
             QCOMPARE(messages.informations.size(), round);
             QCOMPARE(messages.informations.last(), savedMessage);
-            QCOMPARE(notesOf(id), QStringList(round, note));
+            QCOMPARE(notesOf(id), QStringList{note.repeated(round)});
         }
         QVERIFY(messages.errors.isEmpty());
 
-        // Primed again: the stored note, and saving rewrites both rows.
+        // Primed again: the stored note, and saving rewrites it.
         prime(frame, id);
-        QCOMPARE(frame.TntMemo1->toPlainText(), note);
+        QCOMPARE(frame.TntMemo1->toPlainText(), note.repeated(2));
         QVERIFY(frame.HasEntry);
         const QString changed = note + QStringLiteral(" 😀 دوباره");
         frame.TntMemo1->setPlainText(changed);
         window.show();
         frame.SaveClick();
-        QCOMPARE(notesOf(id), QStringList({changed, changed}));
+        QCOMPARE(notesOf(id), QStringList{changed});
         QVERIFY(!window.isVisible());
     }
 
