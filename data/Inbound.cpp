@@ -87,8 +87,8 @@ bool needsLetterForms(QStringView text)
         const char16_t c = ch.unicode();
         if (c < 0x0653)
             continue;
-        if ((c >= 0x0653 && c <= 0x0655) || c == 0x06C0 || c == 0x06C1 || c == 0x06C2
-            || c == 0x06D5 || isPresentationForm(c))
+        if ((c >= 0x0653 && c <= 0x0655) || c == 0x06C0 || c == 0x06C1 || c == 0x06C2 || c == 0x06D5
+            || isPresentationForm(c))
             return true;
     }
     return false;
@@ -129,11 +129,40 @@ QString withPlainLetterForms(QStringView text, Changes& changes)
     return out;
 }
 
+// The routine's result, written into room for the longest it can be: every character of the
+// text becomes at most two.
+class Output
+{
+public:
+    explicit Output(qsizetype length) : m_text(2 * length, Qt::Uninitialized)
+    {
+        m_begin = m_end = reinterpret_cast<char16_t*>(m_text.data());
+    }
+    void put(char16_t c) { *m_end++ = c; }
+    void putLineBreak()
+    {
+        *m_end++ = u'\r';
+        *m_end++ = u'\n';
+    }
+    bool isEmpty() const { return m_end == m_begin; }
+    // The character `back` places from the end; 0 before the start.
+    char16_t written(qsizetype back) const { return m_end - m_begin >= back ? m_end[-back] : 0; }
+    QString take()
+    {
+        m_text.truncate(m_end - m_begin);
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    char16_t* m_begin;
+    char16_t* m_end;
+};
+
 QString normalizedText(QStringView s, Changes& changes)
 {
     const std::bitset<0x10000>& inCodePage = codePage();
-    QString out;
-    out.reserve(s.size() + s.size() / 16);
+    Output out(s.size());
     const auto at = [&s](qsizetype k) -> char16_t {
         return k >= 0 && k < s.size() ? s[k].unicode() : char16_t(0);
     };
@@ -146,9 +175,7 @@ QString normalizedText(QStringView s, Changes& changes)
             ++k;
         return k < s.size() ? s[k].unicode() : char16_t(0);
     };
-    const auto written = [&out](qsizetype back) -> char16_t {
-        return back <= out.size() ? out[out.size() - back].unicode() : char16_t(0);
-    };
+    const auto written = [&out](qsizetype back) { return out.written(back); };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (c < 0x80) {
@@ -157,17 +184,17 @@ QString normalizedText(QStringView s, Changes& changes)
                     ++i;
                 else
                     ++changes.lineBreaks;
-                out += QLatin1String("\r\n");
+                out.putLineBreak();
             } else if (c == u'\n') {
                 ++changes.lineBreaks;
-                out += QLatin1String("\r\n");
+                out.putLineBreak();
             } else {
-                out += QChar(c);
+                out.put(c);
             }
             continue;
         }
         if ((c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669)) {
-            out += QChar(u'0' + (c & 0x0F));
+            out.put(u'0' + (c & 0x0F));
             ++changes.digits;
             continue;
         }
@@ -175,12 +202,12 @@ QString normalizedText(QStringView s, Changes& changes)
         case 0x066A:
         case 0x066B:
         case 0x066C:
-            out += QChar(c == 0x066A ? u'%' : c == 0x066B ? u'/' : u',');
+            out.put(c == 0x066A ? u'%' : c == 0x066B ? u'/' : u',');
             ++changes.digits;
             continue;
         case kFarsiYeh:
         case kAlefMaksura:
-            out += QChar(kYeh);
+            out.put(kYeh);
             ++changes.yeh;
             continue;
         case kTatweel: {
@@ -190,7 +217,7 @@ QString normalizedText(QStringView s, Changes& changes)
             const bool loneLetter =
                 isLetter(written(1)) && !isWordPart(written(2)) && !isWordPart(nextKept(end));
             if (loneLetter)
-                out += QChar(kTatweel);
+                out.put(kTatweel);
             changes.tatweel += (end - i) - (loneLetter ? 1 : 0);
             i = end - 1;
             continue;
@@ -200,15 +227,15 @@ QString normalizedText(QStringView s, Changes& changes)
                 || nextKept(i + 1) == 0)
                 ++changes.joints;
             else
-                out += QChar(c);
+                out.put(c);
             continue;
         case 0x00A0:
-            out += QChar(u' ');
+            out.put(u' ');
             ++changes.joints;
             continue;
         case 0x2028:
         case 0x2029:
-            out += QLatin1String("\r\n");
+            out.putLineBreak();
             ++changes.lineBreaks;
             continue;
         default:
@@ -218,7 +245,7 @@ QString normalizedText(QStringView s, Changes& changes)
             const bool persianTanwin =
                 c == kTanwinFath && written(1) == kAlef && !isWordPart(nextKept(i + 1));
             if (persianTanwin)
-                out += QChar(c);
+                out.put(c);
             else
                 ++changes.marks;
             continue;
@@ -230,13 +257,13 @@ QString normalizedText(QStringView s, Changes& changes)
         if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(at(i + 1)))
             ++i;
         if (QChar::isSurrogate(c) || !inCodePage.test(c)) {
-            out += QChar(u'?');
+            out.put(u'?');
             ++changes.outside;
             continue;
         }
-        out += QChar(c);
+        out.put(c);
     }
-    return out;
+    return out.take();
 }
 
 } // namespace
@@ -257,8 +284,7 @@ Changes& Changes::operator+=(const Changes& other)
 
 qint64 Changes::total() const
 {
-    return yeh + digits + tatweel + marks + letterForms + joints + lineBreaks + invisible
-           + outside;
+    return yeh + digits + tatweel + marks + letterForms + joints + lineBreaks + invisible + outside;
 }
 
 QString Changes::text() const
@@ -281,15 +307,16 @@ QString Changes::text() const
     return parts.join(QStringLiteral(", "));
 }
 
-QString normalized(QStringView text, Changes* changes)
+QString normalized(const QString& text, Changes* changes)
 {
-    Changes local;
-    Changes& counted = changes ? *changes : local;
-    if (needsLetterForms(text)) {
-        const QString plain = withPlainLetterForms(text, counted);
-        return normalizedText(plain, counted);
-    }
-    return normalizedText(text, counted);
+    Changes counted;
+    QString out = needsLetterForms(text)
+                      ? normalizedText(withPlainLetterForms(text, counted), counted)
+                      : normalizedText(text, counted);
+    if (changes)
+        *changes += counted;
+    // Every change is counted: a text that needed none is handed back itself, unshared.
+    return counted.total() == 0 ? text : out;
 }
 
 } // namespace dorvina::inbound

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 #include <QtGlobal>
 
 // Text on its way into the rules database. The search statements match stored text by its
@@ -38,8 +37,8 @@
 //    page conversion makes it (a character beyond the first plane is one "?").
 //
 // Kaf (U+0643) and keheh (U+06A9) are left as they are: the search matches either. A word
-// written without its joint (میشود for می‌شود) cannot be told from one word and stays so.
-// Applying the routine to its own result changes nothing.
+// written without its joint (میشود for می‌شود) cannot be told from one word and stays
+// so. Applying the routine to its own result changes nothing.
 namespace dorvina::inbound {
 
 // What the routine changed, counted per kind (in characters of the source text).
@@ -63,6 +62,6 @@ struct Changes
 };
 
 // The text in the database's conventions. Adds what it changed to `changes` when given.
-QString normalized(QStringView text, Changes* changes = nullptr);
+QString normalized(const QString& text, Changes* changes = nullptr);
 
 } // namespace dorvina::inbound

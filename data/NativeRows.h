@@ -52,7 +52,8 @@ struct NativeRows
     std::string_view text(int col)
     {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return t ? std::string_view(t, size_t(sqlite3_column_bytes(stmt, col))) : std::string_view();
+        return t ? std::string_view(t, size_t(sqlite3_column_bytes(stmt, col)))
+                 : std::string_view();
     }
     QString string(int col)
     {

@@ -40,9 +40,8 @@ QString decodedText(const QByteArray& bytes)
 namespace csv {
 namespace {
 
-const char* const kPublicationColumns[] = {"confirmation_date", "notice_number",
-                                           "notice_date",       "signature_date",
-                                           "gazette_number",    "file_number",
+const char* const kPublicationColumns[] = {"confirmation_date", "notice_number",  "notice_date",
+                                           "signature_date",    "gazette_number", "file_number",
                                            "publication_date"};
 const char* const kListColumns[] = {"executors", "subjects", "repeals", "repealed_by"};
 
@@ -106,8 +105,8 @@ std::vector<Record> records(const QString& text)
         }
     }
     if (quoted)
-        refuse(QStringLiteral("a quoted cell that starts on line %1 is not closed")
-                   .arg(current.line));
+        refuse(
+            QStringLiteral("a quoted cell that starts on line %1 is not closed").arg(current.line));
     current.cells << cell;
     if (!(current.cells.size() == 1 && current.cells[0].isEmpty()))
         records.push_back(current);
@@ -117,7 +116,9 @@ std::vector<Record> records(const QString& text)
 QJsonObject object(const QStringList& header, const QStringList& cells, const QDir& folder)
 {
     if (cells.size() != header.size())
-        refuse(QStringLiteral("%1 cells where the header names %2").arg(cells.size()).arg(header.size()));
+        refuse(QStringLiteral("%1 cells where the header names %2")
+                   .arg(cells.size())
+                   .arg(header.size()));
     QJsonObject o, publication;
     for (qsizetype k = 0; k < header.size(); ++k) {
         const QString& name = header[k];
@@ -146,10 +147,10 @@ QJsonObject object(const QStringList& header, const QStringList& cells, const QD
                 refuse(QStringLiteral("body_file '%1' is neither .txt nor .htm").arg(cell));
             QFile file(folder.filePath(cell));
             if (!file.open(QIODevice::ReadOnly))
-                refuse(QStringLiteral("cannot read body_file '%1': %2").arg(cell, file.errorString()));
+                refuse(
+                    QStringLiteral("cannot read body_file '%1': %2").arg(cell, file.errorString()));
             o.insert(QStringLiteral("body"), decodedText(file.readAll()));
-        } else if (isOneOf(name, std::begin(kPublicationColumns),
-                           std::end(kPublicationColumns))) {
+        } else if (isOneOf(name, std::begin(kPublicationColumns), std::end(kPublicationColumns))) {
             publication.insert(name, cell);
         } else if (isOneOf(name, std::begin(kListColumns), std::end(kListColumns))) {
             QJsonParseError error;

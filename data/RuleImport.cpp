@@ -20,6 +20,8 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace dorvina::ruleio {
@@ -220,21 +222,12 @@ private:
     inbound::Changes& m_changes;
 };
 
-// The next line of a file with its line feed, read in pieces so that a long line costs its
-// length only; stops once the line passes the limit. False at the end of the file.
-bool nextLine(QFile& file, QByteArray& line)
+// A line of one of the files read, named only when a message needs it.
+struct Place
 {
-    line.clear();
-    char piece[1 << 16];
-    while (true) {
-        const qint64 n = file.readLine(piece, sizeof piece);
-        if (n <= 0)
-            return !line.isEmpty();
-        line.append(piece, n);
-        if (piece[n - 1] == '\n' || line.size() > kMaxLineBytes)
-            return true;
-    }
-}
+    qsizetype file;
+    qint64 line;
+};
 
 QString where(const QString& path, qint64 line)
 {
@@ -263,8 +256,8 @@ QString solarDate(const QString& text, QString* why)
     if (year < 1)
         return fail(QStringLiteral("does not exist in the solar calendar: there is no year 0"));
     if (month < 1 || month > 12)
-        return fail(
-            QStringLiteral("does not exist in the solar calendar: there is no month %1").arg(month));
+        return fail(QStringLiteral("does not exist in the solar calendar: there is no month %1")
+                        .arg(month));
     if (day < 1 || day > daysInMonth(year, month)) {
         if (month == 12 && day == 30)
             return fail(QStringLiteral("does not exist in the solar calendar: %1 is not a leap "
@@ -308,10 +301,11 @@ struct RuleImport::State
 
     void readJsonLines(const QString& path);
     void readFolder(const QString& path);
-    void write(RecordParser::Parsed& parsed, const QString& at);
+    void write(RecordParser::Parsed& parsed, Place at);
     qint64 groupOf(const RecordParser::Parsed& parsed);
     bool fillOtherSide(RepealLink& link);
-    void writeLinks(const RuleRecord& rule, const RuleRecord* old, const QString& at);
+    void writeLinks(const RuleRecord& rule, const RuleRecord* old, Place at);
+    QString where(Place at) const { return ruleio::where(files[at.file], at.line); }
 
     Connection& connection;
     ImportOptions options;
@@ -322,14 +316,16 @@ struct RuleImport::State
     std::unique_ptr<textindex::Update> index;
     ImportReport report;
     qint64 highest = 0;
-    QHash<qint64, QString> seen; // rule id -> where this import gave it
+    QStringList files; // read so far
+    // Rule id -> where this import gave it; negative lines for rules that had no id.
+    QHash<qint64, Place> seen;
     QSet<qint64> groupIds;
     QHash<QString, qint64> groupByTitle;
     qint64 maxGroup = 0;
     // Relations whose other rule was not at hand when their line was read.
     struct Pending
     {
-        QString at;
+        Place at;
         qint64 nasekhId, mansokhId;
         bool otherIsRepealed;
         RepealLink link;
@@ -347,6 +343,7 @@ RuleImport::~RuleImport() = default;
 
 void RuleImport::read(const QString& path)
 {
+    d->files << path;
     if (QFileInfo(path).isDir())
         d->readFolder(path);
     else
@@ -359,32 +356,45 @@ void RuleImport::State::readJsonLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw InputError(QFileInfo(path).fileName(),
                          QStringLiteral("cannot read it: %1").arg(file.errorString()));
+    // Mapped, the lines are parsed where they lie; a file that cannot be mapped is read whole.
+    QByteArray whole;
+    const char* data =
+        reinterpret_cast<const char*>(file.size() > 0 ? file.map(0, file.size()) : nullptr);
+    if (!data) {
+        whole = file.readAll();
+        data = whole.constData();
+    }
+    const qint64 size = file.size() > 0 && !whole.isNull() ? whole.size() : file.size();
+    report.bytes += size;
     RecordParser parser(report.changes);
+    const qsizetype fileIndex = files.size() - 1;
     qint64 line = 0;
-    QByteArray bytes;
-    while (nextLine(file, bytes)) {
-        ++line;
-        const QString at = where(path, line);
-        if (bytes.size() > kMaxLineBytes)
-            throw InputError(at, QStringLiteral("the line is longer than 64 MB"));
-        report.bytes += bytes.size();
-        if (line == 1 && bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
+    for (qint64 start = 0; start < size;) {
+        const char* end = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+        const qint64 stop = end ? end - data : size;
+        const Place at{fileIndex, ++line};
+        qint64 from = start;
+        start = stop + 1;
+        if (stop - from > kMaxLineBytes)
+            throw InputError(where(at), QStringLiteral("the line is longer than 64 MB"));
+        if (line == 1 && stop - from >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+            from += 3;
+        const QByteArray bytes = QByteArray::fromRawData(data + from, stop - from);
         if (bytes.trimmed().isEmpty())
             continue;
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
-            throw InputError(at, QStringLiteral("malformed JSON at byte %1: %2")
-                                     .arg(error.offset + 1)
-                                     .arg(error.errorString()));
+            throw InputError(where(at), QStringLiteral("malformed JSON at byte %1: %2")
+                                            .arg(error.offset + 1)
+                                            .arg(error.errorString()));
         if (!doc.isObject())
-            throw InputError(at, QStringLiteral("a line must hold one JSON object"));
+            throw InputError(where(at), QStringLiteral("a line must hold one JSON object"));
         try {
             RecordParser::Parsed parsed = parser.parse(doc.object());
             write(parsed, at);
         } catch (const Refusal& r) {
-            throw InputError(at, r.why);
+            throw InputError(where(at), r.why);
         }
     }
 }
@@ -396,9 +406,11 @@ void RuleImport::State::readFolder(const QString& path)
                                              QDir::Files, QDir::Name);
     if (csv.size() != 1)
         throw InputError(QFileInfo(path).fileName(),
-                         csv.isEmpty() ? QStringLiteral("the folder holds no .csv file")
-                                       : QStringLiteral("the folder holds more than one .csv file"));
+                         csv.isEmpty()
+                             ? QStringLiteral("the folder holds no .csv file")
+                             : QStringLiteral("the folder holds more than one .csv file"));
     const QString csvPath = folder.filePath(csv.first());
+    files.last() = csvPath; // the lines named are the CSV's
     QFile file(csvPath);
     if (!file.open(QIODevice::ReadOnly))
         throw InputError(csv.first(), QStringLiteral("cannot read it: %1").arg(file.errorString()));
@@ -411,23 +423,25 @@ void RuleImport::State::readFolder(const QString& path)
         throw InputError(csv.first(), r.why);
     }
     if (records.empty())
-        throw InputError(where(csvPath, 1), QStringLiteral("the header line is missing"));
+        throw InputError(where(Place{files.size() - 1, 1}),
+                         QStringLiteral("the header line is missing"));
     QStringList header;
     for (const QString& name : records.front().cells)
         header << name.trimmed();
     for (const QString& name : header) {
         if (!csv::isColumn(name))
-            throw InputError(where(csvPath, 1), QStringLiteral("unknown column '%1'").arg(name));
+            throw InputError(where(Place{files.size() - 1, 1}),
+                             QStringLiteral("unknown column '%1'").arg(name));
     }
     RecordParser parser(report.changes);
     for (size_t k = 1; k < records.size(); ++k) {
-        const QString at = where(csvPath, records[k].line);
+        const Place at{files.size() - 1, records[k].line};
         try {
             const QJsonObject o = csv::object(header, records[k].cells, folder);
             RecordParser::Parsed parsed = parser.parse(o);
             write(parsed, at);
         } catch (const Refusal& r) {
-            throw InputError(at, r.why);
+            throw InputError(where(at), r.why);
         }
     }
 }
@@ -467,7 +481,7 @@ bool RuleImport::State::fillOtherSide(RepealLink& link)
     return true;
 }
 
-void RuleImport::State::writeLinks(const RuleRecord& r, const RuleRecord* old, const QString& at)
+void RuleImport::State::writeLinks(const RuleRecord& r, const RuleRecord* old, Place at)
 {
     if (old)
         for (const RepealLink& o : old->repeals)
@@ -479,7 +493,8 @@ void RuleImport::State::writeLinks(const RuleRecord& r, const RuleRecord* old, c
             const qint64 nasekhId = repeals ? r.id : link.rule;
             const qint64 mansokhId = repeals ? link.rule : r.id;
             if (!fillOtherSide(link)) {
-                pending.push_back({at, nasekhId, mansokhId, repeals, link, r.title, r.approvalDate});
+                pending.push_back(
+                    {at, nasekhId, mansokhId, repeals, link, r.title, r.approvalDate});
                 continue;
             }
             if (repeals)
@@ -508,16 +523,20 @@ bool sameLinks(const RuleRecord& r, const RuleRecord& old)
 
 } // namespace
 
-void RuleImport::State::write(RecordParser::Parsed& p, const QString& at)
+void RuleImport::State::write(RecordParser::Parsed& p, Place at)
 {
     RuleRecord& r = p.rule;
     if (!p.hasId) {
         r.id = highest + 1;
     } else if (const auto first = seen.constFind(r.id); first != seen.cend()) {
-        refuse(QStringLiteral("rule %1 is in this import already (%2)").arg(r.id).arg(*first));
+        const QString given =
+            first->line < 0 ? QStringLiteral(", which had no id and was given it") : QString();
+        refuse(QStringLiteral("rule %1 is in this import already (%2%3)")
+                   .arg(r.id)
+                   .arg(where({first->file, std::abs(first->line)}), given));
     }
     highest = std::max(highest, r.id);
-    seen.insert(r.id, p.hasId ? at : at + QStringLiteral(", which had no id and was given it"));
+    seen.insert(r.id, p.hasId ? at : Place{at.file, -at.line});
     r.group = groupOf(p);
     ++report.rules;
 
@@ -536,7 +555,8 @@ void RuleImport::State::write(RecordParser::Parsed& p, const QString& at)
         return;
     }
     if (!options.replace)
-        refuse(QStringLiteral("rule %1 is in the database already; --replace replaces it").arg(r.id));
+        refuse(
+            QStringLiteral("rule %1 is in the database already; --replace replaces it").arg(r.id));
 
     for (std::vector<RepealLink>* links : {&r.repeals, &r.repealedBy})
         for (RepealLink& link : *links)
@@ -544,9 +564,8 @@ void RuleImport::State::write(RecordParser::Parsed& p, const QString& at)
     const bool sameRow = r.title == old.title && r.approvalDate == old.approvalDate
                          && r.group == old.group && r.repealed == old.repealed
                          && r.body == old.body;
-    const bool same = sameRow && r.publication == old.publication
-                      && r.executors == old.executors && r.subjects == old.subjects
-                      && sameLinks(r, old);
+    const bool same = sameRow && r.publication == old.publication && r.executors == old.executors
+                      && r.subjects == old.subjects && sameLinks(r, old);
     if (same) {
         ++report.unchanged;
         return;
@@ -586,10 +605,11 @@ ImportReport RuleImport::finish()
     State& s = *d;
     for (State::Pending& p : s.pending) {
         if (!s.fillOtherSide(p.link))
-            throw InputError(p.at, QStringLiteral("rule %1 of a repeal relation is neither in "
-                                                  "the database nor in this import; give its "
-                                                  "title and date")
-                                       .arg(p.link.rule));
+            throw InputError(s.where(p.at),
+                             QStringLiteral("rule %1 of a repeal relation is neither in "
+                                            "the database nor in this import; give its "
+                                            "title and date")
+                                 .arg(p.link.rule));
         if (p.otherIsRepealed)
             s.tables->saveRepeal(p.nasekhId, p.mansokhId, p.ownTitle, p.ownDate, p.link.title,
                                  p.link.date, p.link.description);

@@ -108,8 +108,7 @@ struct ExportReport
 // the order of their ids. A group is written as its title (as its id when another group has
 // the same title); a repeal relation is written with its repealing rule, or with the repealed
 // one when the repealing rule is not written. Empty fields are left out.
-ExportReport exportRules(Connection& connection, const QList<qint64>& groups,
-                         const QString& path);
+ExportReport exportRules(Connection& connection, const QList<qint64>& groups, const QString& path);
 
 } // namespace ruleio
 } // namespace dorvina

@@ -63,16 +63,13 @@ struct RuleTables::Statements
           connection(db)
     {
     }
-    NativeStatement group, rule, updateRule, publication, executor, subject, repeal,
-        updateRepeal, deleteRepeal, renameRepealing, renameRepealed, deletePublication,
-        deleteExecutors, deleteSubjects;
+    NativeStatement group, rule, updateRule, publication, executor, subject, repeal, updateRepeal,
+        deleteRepeal, renameRepealing, renameRepealed, deletePublication, deleteExecutors,
+        deleteSubjects;
     Connection& connection;
 };
 
-RuleTables::RuleTables(Connection& connection)
-    : m(std::make_unique<Statements>(connection))
-{
-}
+RuleTables::RuleTables(Connection& connection) : m(std::make_unique<Statements>(connection)) {}
 
 RuleTables::~RuleTables() = default;
 

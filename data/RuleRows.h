@@ -17,13 +17,13 @@ class NativeStatement;
 // The publication record (table Shenasname); an empty field is a missing value.
 struct Publication
 {
-    QString confirmationDate;  // TarikheTasvib
-    QString noticeNumber;      // ShomareEblaghie
-    QString noticeDate;        // TarikheEblaghie
-    QString signatureDate;     // TarikheEmza
-    QString gazetteNumber;     // ShomareSabteRooznameRasmi
-    QString fileNumber;        // ShomareParvande
-    QString publicationDate;   // TarikheEnteshar
+    QString confirmationDate; // TarikheTasvib
+    QString noticeNumber;     // ShomareEblaghie
+    QString noticeDate;       // TarikheEblaghie
+    QString signatureDate;    // TarikheEmza
+    QString gazetteNumber;    // ShomareSabteRooznameRasmi
+    QString fileNumber;       // ShomareParvande
+    QString publicationDate;  // TarikheEnteshar
     bool isEmpty() const;
     bool operator==(const Publication&) const = default;
 };
@@ -53,9 +53,9 @@ struct RuleRecord
     bool repealed = false; // Mansokh
     QString body;
     Publication publication;
-    QStringList executors;             // Mojrian
-    std::vector<Subject> subjects;     // Mozoee
-    std::vector<RepealLink> repeals;   // rules this one repeals
+    QStringList executors;              // Mojrian
+    std::vector<Subject> subjects;      // Mozoee
+    std::vector<RepealLink> repeals;    // rules this one repeals
     std::vector<RepealLink> repealedBy; // rules that repeal this one
 };
 
@@ -79,8 +79,8 @@ public:
     void insertSubject(qint64 ruleId, const Subject& subject);
     // A relation between the repealing rule (nasekh) and the repealed one (mansokh).
     void insertRepeal(qint64 nasekhId, qint64 mansokhId, const QString& nasekh,
-                      const QString& nasekhDate, const QString& mansokh,
-                      const QString& mansokhDate, const QString& description);
+                      const QString& nasekhDate, const QString& mansokh, const QString& mansokhDate,
+                      const QString& description);
     // The relation of that pair rewritten, or added when there is none.
     void saveRepeal(qint64 nasekhId, qint64 mansokhId, const QString& nasekh,
                     const QString& nasekhDate, const QString& mansokh, const QString& mansokhDate,

@@ -4,8 +4,8 @@
 #include "Inbound.h"
 #include "RuleRows.h"
 #include "Schema.h"
-#include "TextIndex.h"
 #include "SoftwareControls.h"
+#include "TextIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +23,8 @@ public:
         : m_rules(db),
           m_mainSubject(db, "INSERT INTO dbo_GorooheMozooeeAsli (name) VALUES (?1)"),
           m_term(db, "INSERT INTO dbo_terminology (Word, Term) VALUES (?1, ?2)"),
-          m_parliament(
-              db, "INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (?1, ?2, ?3)")
+          m_parliament(db,
+                       "INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (?1, ?2, ?3)")
     {
     }
 
@@ -60,11 +60,11 @@ public:
     }
     void shenasname(const ShenasnameRow& row) override
     {
-        m_rules.insertPublication(
-            row.ruleId, {text(row.tarikheTasvib), text(row.shomareEblaghie),
-                         text(row.tarikheEblaghie), text(row.tarikheEmza),
-                         text(row.shomareSabteRooznameRasmi), text(row.shomareParvande),
-                         text(row.tarikheEnteshar)});
+        m_rules.insertPublication(row.ruleId,
+                                  {text(row.tarikheTasvib), text(row.shomareEblaghie),
+                                   text(row.tarikheEblaghie), text(row.tarikheEmza),
+                                   text(row.shomareSabteRooznameRasmi), text(row.shomareParvande),
+                                   text(row.tarikheEnteshar)});
     }
     void mojri(qint64 ruleId, const QString& name) override
     {
@@ -72,14 +72,12 @@ public:
     }
     void mozoee(const MozoeeRow& row) override
     {
-        m_rules.insertSubject(row.ruleId,
-                              {text(row.asli), text(row.fari), text(row.description)});
+        m_rules.insertSubject(row.ruleId, {text(row.asli), text(row.fari), text(row.description)});
     }
     void repeal(const RepealRow& row) override
     {
-        m_rules.insertRepeal(row.nasekhId, row.mansokhId, text(row.nasekh),
-                             text(row.nasekhDate), text(row.mansokh), text(row.mansokhDate),
-                             text(row.description));
+        m_rules.insertRepeal(row.nasekhId, row.mansokhId, text(row.nasekh), text(row.nasekhDate),
+                             text(row.mansokh), text(row.mansokhDate), text(row.description));
     }
 
 private:

@@ -14,8 +14,8 @@ QString changed(const Changes& c)
 {
     QStringList parts;
     const std::pair<const char*, qint64> kinds[] = {
-        {"yeh", c.yeh},         {"digits", c.digits},         {"tatweel", c.tatweel},
-        {"marks", c.marks},     {"forms", c.letterForms},     {"joints", c.joints},
+        {"yeh", c.yeh},           {"digits", c.digits},       {"tatweel", c.tatweel},
+        {"marks", c.marks},       {"forms", c.letterForms},   {"joints", c.joints},
         {"breaks", c.lineBreaks}, {"invisible", c.invisible}, {"outside", c.outside}};
     for (const auto& [name, count] : kinds)
         if (count)
@@ -59,9 +59,9 @@ public:
     }
     void shenasname(const demo::ShenasnameRow& r) override
     {
-        for (const QString* s : {&r.tarikheTasvib, &r.shomareEblaghie, &r.tarikheEblaghie,
-                                 &r.tarikheEmza, &r.shomareSabteRooznameRasmi,
-                                 &r.shomareParvande, &r.tarikheEnteshar})
+        for (const QString* s :
+             {&r.tarikheTasvib, &r.shomareEblaghie, &r.tarikheEblaghie, &r.tarikheEmza,
+              &r.shomareSabteRooznameRasmi, &r.shomareParvande, &r.tarikheEnteshar})
             check(*s);
     }
     void mojri(qint64, const QString& name) override { check(name); }
@@ -108,27 +108,25 @@ void TestInbound::rewrites_data()
     QTest::newRow("decimal separator") << u"۲٫۵٪"_qs << u"2/5%"_qs << "digits 4";
     // tatweel
     QTest::newRow("stretched word") << u"قانـــون"_qs << u"قانون"_qs << "tatweel 3";
-    QTest::newRow("abbreviated heh") << u"بند هـ و ۱۳۸۵ هـ.ش"_qs << u"بند هـ و 1385 هـ.ش"_qs
-                                     << "digits 4";
+    QTest::newRow("abbreviated heh")
+        << u"بند هـ و ۱۳۸۵ هـ.ش"_qs << u"بند هـ و 1385 هـ.ش"_qs << "digits 4";
     QTest::newRow("heh after digits") << u"۱۲/ت۳۴هـ"_qs << u"12/ت34هـ"_qs << "digits 4";
     QTest::newRow("stretched lone letter") << u"هــ"_qs << u"هـ"_qs << "tatweel 1";
     // marks
     QTest::newRow("shadda and fatha") << u"مؤكَّد"_qs << u"مؤكد"_qs << "marks 2";
-    QTest::newRow("Persian tanwin stays") << u"قانوناً و اساساً"_qs << u"قانوناً و اساساً"_qs
-                                          << "";
+    QTest::newRow("Persian tanwin stays") << u"قانوناً و اساساً"_qs << u"قانوناً و اساساً"_qs << "";
     QTest::newRow("tanwin elsewhere") << u"جدًّا"_qs << u"جدا"_qs << "marks 2";
     // joints
     QTest::newRow("ZWNJ and space") << u"می‌ شود"_qs << u"مي شود"_qs << "yeh 1 joints 1";
-    QTest::newRow("ZWNJ twice") << u"می‌‌شود"_qs << u"مي‌شود"_qs << "yeh 1 joints 1";
+    QTest::newRow("ZWNJ twice") << u"می‌‌شود"_qs << u"مي‌شود"_qs
+                                << "yeh 1 joints 1";
     QTest::newRow("ZWNJ at the ends") << u"\u200Cنامه\u200C"_qs << u"نامه"_qs << "joints 2";
     QTest::newRow("no-break space") << u"ماده\u00A0۵"_qs << u"ماده 5"_qs << "digits 1 joints 1";
     QTest::newRow("proper ZWNJ stays") << u"نامه‌ها"_qs << u"نامه‌ها"_qs << "";
     // line breaks
-    QTest::newRow("line breaks") << u"الف\nب\rج\r\nد"_qs << u"الف\r\nب\r\nج\r\nد"_qs
-                                 << "breaks 2";
+    QTest::newRow("line breaks") << u"الف\nب\rج\r\nد"_qs << u"الف\r\nب\r\nج\r\nد"_qs << "breaks 2";
     // invisible
-    QTest::newRow("invisible") << u"\uFEFF\u202Bمتن\u200B\u202C"_qs << u"متن"_qs
-                               << "invisible 4";
+    QTest::newRow("invisible") << u"\uFEFF\u202Bمتن\u200B\u202C"_qs << u"متن"_qs << "invisible 4";
     // letter forms
     QTest::newRow("presentation forms") << u"ﻗﺎﻧﻮﻥ ﻻ"_qs << u"قانون لا"_qs << "forms 6";
     QTest::newRow("separate madda and hamza")

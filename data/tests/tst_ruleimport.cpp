@@ -51,6 +51,7 @@ private slots:
     void solarDates_data();
     void solarDates();
     void indexUpdateEqualsARebuild();
+    void readersGoOnDuringAnImport();
 };
 
 void TestRuleImport::solarDates_data()
@@ -58,22 +59,36 @@ void TestRuleImport::solarDates_data()
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("why");
-    QTest::newRow("padded") << "1385/6/7" << "1385/06/07" << "";
-    QTest::newRow("dashes") << "1385-06-07" << "1385/06/07" << "";
-    QTest::newRow("leap year's last day") << "1391/12/30" << "1391/12/30" << "";
+    QTest::newRow("padded") << "1385/6/7"
+                            << "1385/06/07"
+                            << "";
+    QTest::newRow("dashes") << "1385-06-07"
+                            << "1385/06/07"
+                            << "";
+    QTest::newRow("leap year's last day") << "1391/12/30"
+                                          << "1391/12/30"
+                                          << "";
     QTest::newRow("common year's 30 Esfand")
-        << "1390/12/30" << ""
+        << "1390/12/30"
+        << ""
         << "does not exist in the solar calendar: 1390 is not a leap year";
-    QTest::newRow("31 Mehr") << "1390/07/31" << ""
+    QTest::newRow("31 Mehr") << "1390/07/31"
+                             << ""
                              << "does not exist in the solar calendar: month 7 has 30 days";
-    QTest::newRow("31 Shahrivar") << "1390/06/31" << "1390/06/31" << "";
-    QTest::newRow("month 13") << "1390/13/01" << ""
+    QTest::newRow("31 Shahrivar") << "1390/06/31"
+                                  << "1390/06/31"
+                                  << "";
+    QTest::newRow("month 13") << "1390/13/01"
+                              << ""
                               << "does not exist in the solar calendar: there is no month 13";
-    QTest::newRow("day 0") << "1390/01/00" << ""
+    QTest::newRow("day 0") << "1390/01/00"
+                           << ""
                            << "does not exist in the solar calendar: month 1 has 31 days";
-    QTest::newRow("two-digit year") << "90/01/01" << ""
+    QTest::newRow("two-digit year") << "90/01/01"
+                                    << ""
                                     << "is not a date: the year must have four digits";
-    QTest::newRow("text") << "farvardin 1390" << ""
+    QTest::newRow("text") << "farvardin 1390"
+                          << ""
                           << "is not a date of the form year/month/day";
 }
 
@@ -120,11 +135,36 @@ void TestRuleImport::indexUpdateEqualsARebuild()
     }
     QCOMPARE(textindex::unusableReason(db), QString());
     const QStringList updated = indexContents(db);
-    QVERIFY(updated.contains(QStringLiteral("نفت 2 0C02")));     // 12 and the new 14
+    QVERIFY(updated.contains(QStringLiteral("نفت 2 0C02"))); // 12 and the new 14
     const QStringList meta = indexMeta(db);
     textindex::build(db);
     QCOMPARE(updated, indexContents(db));
     QCOMPARE(meta, indexMeta(db));
+}
+
+// Between the first line read and the commit, another connection (a program with the file
+// open) reads without waiting and sees the rules as they were; after it, the new ones.
+void TestRuleImport::readersGoOnDuringAnImport()
+{
+    test::TestDatabase fixture;
+    const QString file = fixture.dir.filePath("rules.jsonl");
+    writeFile(file, QStringLiteral("{\"title\":\"قانون تازه\",\"group\":2,\"approval_date\":"
+                                   "\"1390/01/01\",\"body\":\"متن\"}\n"));
+    Connection importer, program;
+    importer.setConnectionString(fixture.connectionString());
+    program.setConnectionString(fixture.connectionString());
+    const auto rules = [&program] {
+        Query q(program);
+        q.setSql("select count(*) from Rules");
+        q.open();
+        return q.field(0).asInteger();
+    };
+    QCOMPARE(rules(), 4);
+    ruleio::RuleImport import(importer, {});
+    import.read(file);
+    QCOMPARE(rules(), 4); // a reader locked out would fail here after the busy timeout
+    import.finish();
+    QCOMPARE(rules(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestRuleImport)

@@ -52,7 +52,8 @@ QString parse(const QStringList& args, bool importing, Parsed& p)
             p.replace = true;
         } else if (importing && arg == QLatin1String("--dry-run")) {
             p.dryRun = true;
-        } else if (arg == QLatin1String("--db") || (!importing && arg == QLatin1String("--group"))) {
+        } else if (arg == QLatin1String("--db")
+                   || (!importing && arg == QLatin1String("--group"))) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 lacks its value").arg(arg);
             const QString value = args[++i];
@@ -94,8 +95,9 @@ int importCommand(const QStringList& args, std::FILE* out, std::FILE* err)
         return refuseWith(err, QStringLiteral("import takes at least one file"), kImportUsage);
     for (const QString& file : p.operands) {
         if (!QFileInfo::exists(file)) {
-            print(err, QStringLiteral("dorvina: there is no file '%1'; nothing was written\n")
-                           .arg(file));
+            print(
+                err,
+                QStringLiteral("dorvina: there is no file '%1'; nothing was written\n").arg(file));
             return Failed;
         }
     }
@@ -136,8 +138,7 @@ int exportCommand(const QStringList& args, std::FILE* out, std::FILE* err)
             known << groups.field(0).asInteger();
         for (const qint64 g : p.groups)
             if (!known.contains(g))
-                return refuseWith(err, QStringLiteral("there is no group %1").arg(g),
-                                  kExportUsage);
+                return refuseWith(err, QStringLiteral("there is no group %1").arg(g), kExportUsage);
     }
     const ruleio::ExportReport report = ruleio::exportRules(connection, p.groups, p.operands[0]);
     const QLocale numbers(QLocale::English);

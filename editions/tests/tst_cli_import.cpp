@@ -128,8 +128,7 @@ private slots:
                                 "0, joints 3, line breaks 1, invisible 0, outside the code page "
                                 "0\n"),
                  qPrintable(r.out));
-        QVERIFY2(r.out.contains("search index: brought up to date for 3 rules"),
-                 qPrintable(r.out));
+        QVERIFY2(r.out.contains("search index: brought up to date for 3 rules"), qPrintable(r.out));
         fixtureGroup = QStringLiteral("17");
     }
 
@@ -141,7 +140,8 @@ private slots:
         QTest::addColumn<int>("place");
         QTest::addColumn<QList<qint64>>("rules");
         const QList<qint64> first{910001}, second{910002}, third{910003};
-        QTest::newRow("title: yeh as alef maksura, ZWNJ") << "آزادی‌های ملی" << 0 << first;
+        QTest::newRow("title: yeh as alef maksura, ZWNJ")
+            << "آزادی‌های ملی" << 0 << first;
         QTest::newRow("title: glued ZWNJ") << "آیین‌نامه" << 0 << second;
         QTest::newRow("title: tatweel, keheh") << "شورای عالی کار" << 0 << third;
         QTest::newRow("title: kaf") << "کشور" << 0 << second;
@@ -162,8 +162,8 @@ private slots:
         QFETCH(int, place);
         QFETCH(QList<qint64>, rules);
         for (const bool similar : {true, false}) {
-            QStringList args{"--term", term, "--place", QString::number(place), "--group",
-                             fixtureGroup};
+            QStringList args{"--term",  term,        "--place", QString::number(place),
+                             "--group", fixtureGroup};
             if (!similar)
                 args << "--no-similar";
             QCOMPARE(found(args), rules);
@@ -189,8 +189,8 @@ private slots:
         QCOMPARE(sqlValue("select Tedad from AmarWithOwners where Sal='1399' and RuleGroup=2"),
                  QStringLiteral("1"));
         QVERIFY(dorvinaCli({"search", "--statement"}).out.contains("ApprovalDate<='1399/05/05'"));
-        const Result body =
-            dorvinaCli({"sql", "--verbose", "select Title from Rules where Body like '%زرپرنگار%'"});
+        const Result body = dorvinaCli(
+            {"sql", "--verbose", "select Title from Rules where Body like '%زرپرنگار%'"});
         QCOMPARE(body.err, QStringLiteral("search index: in use\n"));
         QCOMPARE(body.out, QStringLiteral("Title\nقانون واژه‌نادر\n"));
     }
@@ -224,16 +224,17 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("message");
-        const QByteArray good = line({{"title", "قانون خوب"}, {"group", 2},
-                                      {"approval_date", "1380/01/01"}});
+        const QByteArray good =
+            line({{"title", "قانون خوب"}, {"group", 2}, {"approval_date", "1380/01/01"}});
         const auto rule = [](QJsonObject extra) {
             QJsonObject o{{"title", "قانون"}, {"group", 2}, {"approval_date", "1380/01/01"}};
             for (auto it = extra.begin(); it != extra.end(); ++it)
                 o.insert(it.key(), it.value());
             return line(o);
         };
-        QTest::newRow("malformed JSON") << good + "{\"title\": \"x\",\n" << QStringList()
-                                        << "bad.jsonl line 2: malformed JSON at byte";
+        QTest::newRow("malformed JSON")
+            << good + "{\"title\": \"x\",\n"
+            << QStringList() << "bad.jsonl line 2: malformed JSON at byte";
         QTest::newRow("missing title")
             << good + line({{"group", 2}, {"approval_date", "1380/01/01"}}) << QStringList()
             << "line 2: the title is missing";
@@ -241,8 +242,8 @@ private slots:
             << rule({{"approval_date", "۱۳۹۰/۱۲/۳۰"}}) << QStringList()
             << "line 1: approval_date '1390/12/30' does not exist in the solar calendar: 1390 "
                "is not a leap year";
-        QTest::newRow("short month") << rule({{"approval_date", "1391/07/31"}}) << QStringList()
-                                     << "month 7 has 30 days";
+        QTest::newRow("short month")
+            << rule({{"approval_date", "1391/07/31"}}) << QStringList() << "month 7 has 30 days";
         QTest::newRow("group neither id nor title")
             << rule({{"group", true}}) << QStringList()
             << "'group' must be a group id (a number) or a group title (a text)";
@@ -256,12 +257,15 @@ private slots:
                                   << QStringList{"--replace"}
                                   << "line 2: rule 800001 is in this import already (bad.jsonl "
                                      "line 1)";
-        QTest::newRow("unknown field") << rule({{"titel", "x"}}) << QStringList()
-                                       << "unknown field 'titel'";
+        QTest::newRow("unknown field")
+            << rule({{"titel", "x"}}) << QStringList() << "unknown field 'titel'";
         QTest::newRow("repeal of an unknown rule")
             << rule({{"repeals", QJsonArray{QJsonObject{{"rule", 777777}}}}}) << QStringList()
             << "line 1: rule 777777 of a repeal relation is neither in the database nor in "
                "this import";
+        QTest::newRow("a line over 64 MB")
+            << good + QByteArray((64 << 20) + 1, ' ') + '\n'
+            << QStringList() << "line 2: the line is longer than 64 MB";
         QByteArray many;
         for (int i = 1; i < 100000; ++i)
             many += "{\"title\":\"ق" + QByteArray::number(i)
@@ -292,16 +296,20 @@ private slots:
         while (big.size() < 5 << 20)
             big += "<p>بند قانون نمونه و متن طولانی آن</p>\r\n";
         big += "<p>سنگ‌نبشته</p></body></html>";
-        writeFile("bodies.jsonl",
-                  line({{"id", 920001}, {"title", "الف"}, {"group", 2},
-                        {"approval_date", "1380/01/01"}, {"body", broken}})
-                      + line({{"id", 920002}, {"title", "ب"}, {"group", 2},
-                              {"approval_date", "1380/01/01"},
-                              {"body", QString::fromUtf8(big)}}));
+        writeFile("bodies.jsonl", line({{"id", 920001},
+                                        {"title", "الف"},
+                                        {"group", 2},
+                                        {"approval_date", "1380/01/01"},
+                                        {"body", broken}})
+                                      + line({{"id", 920002},
+                                              {"title", "ب"},
+                                              {"group", 2},
+                                              {"approval_date", "1380/01/01"},
+                                              {"body", QString::fromUtf8(big)}}));
         QCOMPARE(dorvinaCli({"import", "bodies.jsonl"}).status, 0);
         QCOMPARE(sqlValue("select Body from Rules where Id=920001"), broken);
-        QCOMPARE(found({"--term", "سنگ‌نبشته", "--place", "1", "--from", "1380/01/01", "--to",
-                        "1380/01/01"}),
+        QCOMPARE(found({"--term", "سنگ‌نبشته", "--place", "1", "--from", "1380/01/01",
+                        "--to", "1380/01/01"}),
                  QList<qint64>{920002});
     }
 
@@ -309,8 +317,10 @@ private slots:
     // a rule given as it is stored is left alone. A dry run writes nothing.
     void replaceAndDryRun()
     {
-        writeFile("one.jsonl", line({{"id", 910003}, {"title", "مصوبه تازه"},
-                                     {"group", 17}, {"approval_date", "1392/04/01"}}));
+        writeFile("one.jsonl", line({{"id", 910003},
+                                     {"title", "مصوبه تازه"},
+                                     {"group", 17},
+                                     {"approval_date", "1392/04/01"}}));
         const QByteArray before = fileDigest("Db.mdb");
         Result r = dorvinaCli({"import", "--dry-run", "--replace", "one.jsonl"});
         QCOMPARE(r.status, 0);
@@ -329,20 +339,24 @@ private slots:
     void csvFolder()
     {
         QDir().mkdir("folder");
-        writeFile("folder/rules.csv",
-                  QStringLiteral("id,title,group,approval_date,body_file,notice_number,executors\r\n"
-                                 "930001,\"قانون \"\"نمونه\"\"، اول\",2,۱۳۸۰/۱/۲,a.txt,۱۲۳/ت,"
-                                 "\"[\"\"وزارت کشور\"\"]\"\r\n"
-                                 "930002,آیین‌نامه دوم,مصوبات آزمایشی,1380/01/03,b.htm,,\r\n")
-                      .toUtf8());
+        writeFile(
+            "folder/rules.csv",
+            QStringLiteral("id,title,group,approval_date,body_file,notice_number,executors\r\n"
+                           "930001,\"قانون \"\"نمونه\"\"، اول\",2,۱۳۸۰/۱/۲,a.txt,۱۲۳/ت,"
+                           "\"[\"\"وزارت کشور\"\"]\"\r\n"
+                           "930002,آیین‌نامه دوم,مصوبات "
+                           "آزمایشی,1380/01/03,b.htm,,\r\n")
+                .toUtf8());
         writeFile("folder/a.txt", QByteArray("\xE3\xCA\xE4 \xCF\xE6\xE3", 7)); // متن دوم
         writeFile("folder/b.htm", QStringLiteral("<p>بند یک</p>").toUtf8());
         const Result r = dorvinaCli({"import", "folder"});
         QCOMPARE(r.err, QString());
-        QCOMPARE(sqlRows("select Id, Title, RuleGroup, ApprovalDate, Body from Rules where Id>=930001 "
-                         "order by Id"),
-                 (QStringList{"930001\tقانون \"نمونه\"، اول\t2\t1380/01/02\tمتن دوم",
-                              "930002\tآيين‌نامه دوم\t17\t1380/01/03\t<p>بند يک</p>", ""}));
+        QCOMPARE(
+            sqlRows("select Id, Title, RuleGroup, ApprovalDate, Body from Rules where Id>=930001 "
+                    "order by Id"),
+            (QStringList{"930001\tقانون \"نمونه\"، اول\t2\t1380/01/02\tمتن دوم",
+                         "930002\tآيين‌نامه دوم\t17\t1380/01/03\t<p>بند يک</p>",
+                         ""}));
         QCOMPARE(sqlValue("select ShomareEblaghie from Shenasname where RuleId=930001"),
                  QStringLiteral("123/ت"));
         QCOMPARE(sqlValue("select Name from Mojrian where RuleId=930001"),
@@ -364,10 +378,11 @@ private slots:
                      0);
         r = dorvinaCli({"import", "--db", "Empty.mdb", "all.jsonl"});
         QCOMPARE(r.err, QString());
-        QVERIFY2(r.out.contains("300 added") && r.out.contains("yeh 0, digits 0, tatweel 0, "
-                                                               "marks 0, letter forms 0, joints 0, "
-                                                               "line breaks 0, invisible 0, "
-                                                               "outside the code page 0"),
+        QVERIFY2(r.out.contains("300 added")
+                     && r.out.contains("yeh 0, digits 0, tatweel 0, "
+                                       "marks 0, letter forms 0, joints 0, "
+                                       "line breaks 0, invisible 0, "
+                                       "outside the code page 0"),
                  qPrintable(r.out));
         const char* const dumps[] = {
             "select Id, Title, ApprovalDate, RuleGroup, Mansokh, Body from Rules order by Id",
