@@ -1,6 +1,5 @@
 #include "RuleImport.h"
 
-#include "Codec1256.h"
 #include "Database.h"
 #include "NativeRows.h"
 #include "RuleCsv.h"
@@ -17,7 +16,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstdlib>
@@ -281,8 +279,7 @@ struct RuleImport::State
         timer.start();
         // The rules stay in memory until the commit, so that the programs reading the file go
         // on reading it meanwhile (a writer that spills pages locks readers out).
-        connection.executeNative(
-            QStringLiteral("PRAGMA cache_size = -1048576; PRAGMA temp_store = MEMORY"));
+        connection.executeNative(QStringLiteral("PRAGMA cache_size = -1048576"));
         transaction.emplace(connection);
         tables = std::make_unique<RuleTables>(connection);
         reader = std::make_unique<RuleReader>(connection);

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace dorvina;
 
@@ -123,11 +124,15 @@ int main(int argc, char** argv)
 
         const QString empty = work.filePath("Empty.mdb");
         makeEmptyCopy(options.db, empty);
+        const std::clock_t cpuBefore = std::clock();
         const ruleio::ImportReport r = importInto(empty, exported);
+        const double cpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
         std::printf("import into a database without rules: %lld rules, %.0f MB in %.1f s: "
-                    "%.0f rules/s, %.1f MB/s (peak resident memory %.0f MB)\n",
+                    "%.0f rules/s, %.1f MB/s; %.1f s of processor time (%.0f rules/s); peak "
+                    "resident memory %.0f MB (the file is mapped)\n",
                     r.rules, double(r.bytes) / 1e6, r.seconds, double(r.rules) / r.seconds,
-                    double(r.bytes) / 1e6 / r.seconds, peakResidentMb());
+                    double(r.bytes) / 1e6 / r.seconds, cpu, double(r.rules) / cpu,
+                    peakResidentMb());
         std::printf("normalisation of the re-imported corpus: %s\n", qPrintable(r.changes.text()));
         {
             Connection c;
