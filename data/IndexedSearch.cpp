@@ -5,7 +5,7 @@
 
 #include <QtGlobal>
 
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <cctype>

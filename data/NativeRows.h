@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <string_view>
 

@@ -7,7 +7,7 @@
 
 #include <QElapsedTimer>
 
-#include <sqlite3.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
