@@ -419,7 +419,8 @@ private slots:
             << header + "قانون,2,1380/01/01,wide.txt\r\n"
             << "rules.csv line 2: body_file 'wide.txt' looks like UTF-16 without a byte-order "
                "mark";
-        QTest::newRow("column twice") << QByteArray("title,group,title\r\nقانون,2,قانون\r\n")
+        QTest::newRow("column twice") << QByteArray("title,group,approval_date,title\r\n"
+                                                    "قانون,2,1380/01/01,قانون دوم\r\n")
                                       << "rules.csv line 1: column 'title' is named twice";
         QTest::newRow("body and body_file")
             << QByteArray(
