@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +57,43 @@ QString decodedText(const QByteArray& bytes)
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8(body);
     return utf8.hasError() ? cp1256::toUnicode(body) : text;
+}
+
+QString duplicateKey(const char* json, qint64 size)
+{
+    std::vector<std::optional<QList<QByteArray>>> levels; // the keys of each object open
+    for (qint64 i = 0; i < size; ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[') {
+            levels.emplace_back();
+            if (c == '{')
+                levels.back().emplace();
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == '"') {
+            const qint64 start = ++i;
+            bool escaped = false;
+            for (; i < size && json[i] != '"'; ++i) {
+                if (json[i] == '\\') {
+                    escaped = true;
+                    ++i;
+                }
+            }
+            qint64 next = i + 1;
+            while (next < size && (json[next] == ' ' || json[next] == '\t' || json[next] == '\r'))
+                ++next;
+            if (next >= size || json[next] != ':' || levels.empty() || !levels.back())
+                continue;
+            QByteArray key(json + start, std::min(i, size) - start);
+            if (escaped)
+                key =
+                    QJsonDocument::fromJson("[\"" + key + "\"]").array().at(0).toString().toUtf8();
+            if (levels.back()->contains(key))
+                return QString::fromUtf8(key);
+            levels.back()->append(key);
+        }
+    }
+    return {};
 }
 
 int openRegularFile(const QString& path, QString* why)
@@ -248,9 +287,12 @@ QJsonObject object(const QStringList& header, const QStringList& cells, const QD
             publication.insert(name, cell);
         } else if (isOneOf(name, std::begin(kListColumns), std::end(kListColumns))) {
             QJsonParseError error;
-            const QJsonDocument list = QJsonDocument::fromJson(cell.toUtf8(), &error);
+            const QByteArray utf8 = cell.toUtf8();
+            const QJsonDocument list = QJsonDocument::fromJson(utf8, &error);
             if (error.error != QJsonParseError::NoError || !list.isArray())
                 refuse(QStringLiteral("column '%1' must hold a JSON list").arg(name));
+            if (const QString twice = duplicateKey(utf8.constData(), utf8.size()); !twice.isEmpty())
+                refuse(QStringLiteral("column '%1': field '%2' is given twice").arg(name, twice));
             o.insert(name, list.array());
         } else {
             o.insert(name, cell);

@@ -34,6 +34,10 @@ bool isDigits(const QString& s);
 // windows-1256 text has.
 bool looksLikeUtf16(const char* data, qint64 size);
 
+// The first field that one object of a JSON text (parsed without an error) gives twice, or
+// empty: QJsonDocument keeps one of the two silently.
+QString duplicateKey(const char* json, qint64 size);
+
 // Text in UTF-8 (with or without its mark), in UTF-16 with its mark, or else windows-1256.
 // Refuses bytes that look like UTF-16 without a mark rather than storing them as garbage.
 QString decodedText(const QByteArray& bytes);

@@ -231,45 +231,6 @@ struct Place
     qint64 line;
 };
 
-// The first field that one object of a JSON text (parsed without an error) gives twice, or
-// empty: QJsonDocument keeps one of the two silently.
-QString duplicateKey(const char* json, qint64 size)
-{
-    std::vector<std::optional<QList<QByteArray>>> levels; // the keys of each object open
-    for (qint64 i = 0; i < size; ++i) {
-        const char c = json[i];
-        if (c == '{' || c == '[') {
-            levels.emplace_back();
-            if (c == '{')
-                levels.back().emplace();
-        } else if ((c == '}' || c == ']') && !levels.empty()) {
-            levels.pop_back();
-        } else if (c == '"') {
-            const qint64 start = ++i;
-            bool escaped = false;
-            for (; i < size && json[i] != '"'; ++i) {
-                if (json[i] == '\\') {
-                    escaped = true;
-                    ++i;
-                }
-            }
-            qint64 next = i + 1;
-            while (next < size && (json[next] == ' ' || json[next] == '\t' || json[next] == '\r'))
-                ++next;
-            if (next >= size || json[next] != ':' || levels.empty() || !levels.back())
-                continue;
-            QByteArray key(json + start, std::min(i, size) - start);
-            if (escaped)
-                key =
-                    QJsonDocument::fromJson("[\"" + key + "\"]").array().at(0).toString().toUtf8();
-            if (levels.back()->contains(key))
-                return QString::fromUtf8(key);
-            levels.back()->append(key);
-        }
-    }
-    return {};
-}
-
 QString where(const QString& path, qint64 line)
 {
     return QStringLiteral("%1 line %2").arg(QFileInfo(path).fileName()).arg(line);

@@ -232,6 +232,11 @@ void TestRuleImport::csvRecords_data()
         "body_file 'marked-nul.txt' holds a NUL character");
     row("NUL in a cell", QStringLiteral("body"), QStringLiteral("a") + QChar(0) + u'b',
         "column 'body' holds a NUL character");
+    row("field twice in a list cell", QStringLiteral("subjects"),
+        QStringLiteral("[{\"main\":\"a\",\"sub\":\"{\\\"main\\\":\",\"main\":\"b\"}]"),
+        "column 'subjects': field 'main' is given twice");
+    row("same field in two objects", QStringLiteral("subjects"),
+        QStringLiteral("[{\"main\":\"a\"},{\"main\":\"b\",\"sub\":[1,{\"main\":2}]}]"), {});
     row("body and body_file", QStringLiteral("body,body_file"), QStringLiteral("متن,a.txt"),
         "both body and body_file are given");
 }
