@@ -80,7 +80,9 @@ QString duplicateKey(const char* json, qint64 size)
                 }
             }
             qint64 next = i + 1;
-            while (next < size && (json[next] == ' ' || json[next] == '\t' || json[next] == '\r'))
+            while (next < size
+                   && (json[next] == ' ' || json[next] == '\t' || json[next] == '\r'
+                       || json[next] == '\n'))
                 ++next;
             if (next >= size || json[next] != ':' || levels.empty() || !levels.back())
                 continue;
