@@ -33,9 +33,6 @@ InputError::InputError(const QString& where, const QString& why)
 
 namespace {
 
-// A line may hold a long body, but not a file's worth of them.
-constexpr qint64 kMaxLineBytes = kMaxTextBytes;
-
 // The 33-year arithmetic rule of the solar calendar's leap years.
 bool isLeapYear(int year)
 {
@@ -388,7 +385,8 @@ void RuleImport::State::readJsonLines(const QString& path)
         const Place at{fileIndex, ++line};
         qint64 from = start;
         start = stop + 1;
-        if (stop - from > kMaxLineBytes)
+        // A line may hold a long body, but not a file's worth of them.
+        if (stop - from > kMaxTextBytes)
             throw InputError(where(at), QStringLiteral("the line is longer than 64 MB"));
         if (line == 1 && stop - from >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
             from += 3;
