@@ -100,14 +100,20 @@ QString duplicateKey(const char* json, qint64 size)
 
 int openRegularFile(const QString& path, QString* why)
 {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    // A device is not even opened (opening some has effects); without O_NONBLOCK, opening a
+    // FIFO would wait for a writer that may never come. What was opened is examined again,
+    // as the name may have changed hands in between.
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("is not a regular file");
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         *why = QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return -1;
     }
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *why = QStringLiteral("is not a regular file");
@@ -137,7 +143,8 @@ QByteArray folderFileBytes(const QDir& folder, const QString& name, qint64 limit
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0 || st.st_size > limit)
-        refuse(QStringLiteral("is larger than %1 bytes").arg(limit));
+        refuse(limit % (1 << 20) == 0 ? QStringLiteral("is larger than %1 MB").arg(limit >> 20)
+                                      : QStringLiteral("is larger than %1 bytes").arg(limit));
     // The size when opened bounds the read: a file that grows meanwhile is read no further.
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     qint64 got = 0;
