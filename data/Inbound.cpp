@@ -12,6 +12,7 @@ namespace {
 constexpr char16_t kAlef = 0x0627, kWaw = 0x0648, kYeh = 0x064A, kHeh = 0x0647;
 constexpr char16_t kAlefMaksura = 0x0649, kFarsiYeh = 0x06CC, kTatweel = 0x0640;
 constexpr char16_t kTanwinFath = 0x064B, kZwnj = 0x200C;
+constexpr char16_t kLrm = 0x200E, kRlm = 0x200F;
 
 bool isLetter(char16_t c)
 {
@@ -166,12 +167,13 @@ QString normalizedText(QStringView s, Changes& changes)
     const auto at = [&s](qsizetype k) -> char16_t {
         return k >= 0 && k < s.size() ? s[k].unicode() : char16_t(0);
     };
-    // The character the output gets after position k (where it follows a ZWNJ, a mark or
-    // tatweel, all of these go): the removed ones are looked past, so that a second run
-    // decides as the first did.
+    // The character the output gets after position k (where it follows a ZWNJ, a mark,
+    // tatweel or a directional mark, all of these go): the removed ones are looked past, so
+    // that a second run decides as the first did.
     const auto nextKept = [&s](qsizetype k) -> char16_t {
         while (k < s.size()
-               && (isMark(s[k].unicode()) || isInvisible(s[k].unicode()) || s[k] == kTatweel))
+               && (isMark(s[k].unicode()) || isInvisible(s[k].unicode()) || s[k] == kTatweel
+                   || s[k] == kLrm || s[k] == kRlm))
             ++k;
         return k < s.size() ? s[k].unicode() : char16_t(0);
     };
@@ -229,6 +231,27 @@ QString normalizedText(QStringView s, Changes& changes)
             else
                 out.put(c);
             continue;
+        case kLrm:
+        case kRlm: {
+            // A run of marks is one place: where it stands decides for all of it.
+            qsizetype end = i;
+            while (at(end) == kLrm || at(end) == kRlm)
+                ++end;
+            const char16_t next = nextKept(end);
+            const char16_t before = written(1);
+            if (out.isEmpty() || next == 0 || isJointBreak(before) || isJointBreak(next)) {
+                changes.directionalRemoved += end - i;
+            } else if (isWordPart(before) && isLetter(next)) {
+                out.put(kZwnj);
+                changes.directionalJoints += 1;
+                changes.directionalRemoved += end - i - 1;
+            } else {
+                for (qsizetype k = i; k < end; ++k)
+                    out.put(s[k].unicode());
+            }
+            i = end - 1;
+            continue;
+        }
         case 0x00A0:
             out.put(u' ');
             ++changes.joints;
@@ -279,12 +302,22 @@ Changes& Changes::operator+=(const Changes& other)
     lineBreaks += other.lineBreaks;
     invisible += other.invisible;
     outside += other.outside;
+    directionalRemoved += other.directionalRemoved;
+    directionalJoints += other.directionalJoints;
     return *this;
 }
 
 qint64 Changes::total() const
 {
-    return yeh + digits + tatweel + marks + letterForms + joints + lineBreaks + invisible + outside;
+    return yeh + digits + tatweel + marks + letterForms + joints + lineBreaks + invisible + outside
+           + directionalRemoved + directionalJoints;
+}
+
+QString Changes::directionalText() const
+{
+    const QLocale numbers(QLocale::English);
+    return QStringLiteral("removed %1, made joints %2")
+        .arg(numbers.toString(directionalRemoved), numbers.toString(directionalJoints));
 }
 
 QString Changes::text() const

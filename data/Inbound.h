@@ -30,6 +30,11 @@
 //    alef (اً, as in قانوناً), which is Persian spelling and, last in its word, hides nothing.
 //  - joints: a ZWNJ beside a space, a line break, another ZWNJ or an end of the text is
 //    removed (the space is the joint there); a no-break space becomes a space.
+//  - directional marks: a left-to-right or right-to-left mark (U+200E, U+200F) beside white
+//    space, a line break, a ZWNJ or an end of the text is removed; one between two letters
+//    becomes a ZWNJ, the joint such texts meant (windows-1256 has both marks, so texts made
+//    with it carry them where a keyboard types a ZWNJ, and a word typed in a search misses
+//    them). Elsewhere (beside a digit or a sign) a mark stays: it orders mixed text on screen.
 //  - line breaks: LF, CR and the Unicode line and paragraph separators become CR LF.
 //  - invisible format characters (zero-width space, byte-order mark, bidirectional
 //    embeddings and isolates, soft hyphen, Arabic letter mark) are removed.
@@ -52,13 +57,17 @@ struct Changes
     qint64 joints = 0;
     qint64 lineBreaks = 0;
     qint64 invisible = 0;
-    qint64 outside = 0; // outside the code page, written "?"
+    qint64 outside = 0;            // outside the code page, written "?"
+    qint64 directionalRemoved = 0; // directional marks removed
+    qint64 directionalJoints = 0;  // directional marks (a run of them) made a ZWNJ
 
     Changes& operator+=(const Changes& other);
     qint64 total() const;
     // "yeh 2,098, digits 140, tatweel 3, ..., outside the code page 0": every kind, in this
     // order.
     QString text() const;
+    // "removed 3, made joints 2": the directional marks, which text() leaves out.
+    QString directionalText() const;
 };
 
 // The text in the database's conventions. Adds what it changed to `changes` when given.

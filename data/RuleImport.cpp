@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace dorvina::ruleio {
@@ -31,9 +32,6 @@ InputError::InputError(const QString& where, const QString& why)
 }
 
 namespace {
-
-// A line may hold a long body, but not a file's worth of them.
-constexpr qint64 kMaxLineBytes = 64 << 20;
 
 // The 33-year arithmetic rule of the solar calendar's leap years.
 bool isLeapYear(int year)
@@ -82,7 +80,7 @@ public:
                     r.group = id(v, "group");
                     p.groupIsId = true;
                 } else if (v.isString()) {
-                    p.groupTitle = inbound::normalized(v.toString(), &m_changes).trimmed();
+                    p.groupTitle = text(v, "group").trimmed();
                     if (p.groupTitle.isEmpty())
                         refuse(QStringLiteral("the group's title is empty"));
                 } else {
@@ -130,7 +128,10 @@ private:
     {
         if (!v.isString())
             refuse(QStringLiteral("'%1' must be a text").arg(QLatin1String(field)));
-        return inbound::normalized(v.toString(), &m_changes);
+        const QString given = v.toString();
+        if (given.contains(QChar(0)))
+            refuse(QStringLiteral("'%1' holds a NUL character").arg(QLatin1String(field)));
+        return inbound::normalized(given, &m_changes);
     }
 
     QString date(const QJsonValue& v, const char* field)
@@ -329,6 +330,13 @@ struct RuleImport::State
         QString ownTitle, ownDate;
     };
     std::vector<Pending> pending;
+    // Every relation this import wrote, for the check that no two rules repeal each other.
+    struct Written
+    {
+        Place at;
+        qint64 nasekhId, mansokhId;
+    };
+    std::vector<Written> written;
 };
 
 RuleImport::RuleImport(Connection& connection, const ImportOptions& options)
@@ -349,19 +357,24 @@ void RuleImport::read(const QString& path)
 
 void RuleImport::State::readJsonLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    const int fd = openRegularFile(path, &why);
+    if (fd < 0)
+        throw InputError(QFileInfo(path).fileName(), why);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw InputError(QFileInfo(path).fileName(),
                          QStringLiteral("cannot read it: %1").arg(file.errorString()));
-    // Mapped, the lines are parsed where they lie; a file that cannot be mapped is read whole.
+    // Mapped, the lines are parsed where they lie; a file that cannot be mapped is read whole,
+    // as far as its size when opened.
+    const qint64 opened = file.size();
     QByteArray whole;
-    const char* data =
-        reinterpret_cast<const char*>(file.size() > 0 ? file.map(0, file.size()) : nullptr);
+    const char* data = reinterpret_cast<const char*>(opened > 0 ? file.map(0, opened) : nullptr);
     if (!data) {
-        whole = file.readAll();
+        whole = file.read(opened);
         data = whole.constData();
     }
-    const qint64 size = file.size() > 0 && !whole.isNull() ? whole.size() : file.size();
+    const qint64 size = data == whole.constData() ? whole.size() : opened;
     report.bytes += size;
     RecordParser parser(report.changes);
     const qsizetype fileIndex = files.size() - 1;
@@ -372,13 +385,21 @@ void RuleImport::State::readJsonLines(const QString& path)
         const Place at{fileIndex, ++line};
         qint64 from = start;
         start = stop + 1;
-        if (stop - from > kMaxLineBytes)
+        // A line may hold a long body, but not a file's worth of them.
+        if (stop - from > kMaxTextBytes)
             throw InputError(where(at), QStringLiteral("the line is longer than 64 MB"));
         if (line == 1 && stop - from >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
             from += 3;
         const QByteArray bytes = QByteArray::fromRawData(data + from, stop - from);
         if (bytes.trimmed().isEmpty())
             continue;
+        if (const char* nul = static_cast<const char*>(std::memchr(data + from, 0, stop - from)))
+            throw InputError(where(at), looksLikeUtf16(data + from, stop - from)
+                                            ? QStringLiteral("looks like UTF-16; JSON Lines are "
+                                                             "UTF-8")
+                                            : QStringLiteral("a NUL byte at byte %1, which JSON "
+                                                             "does not allow")
+                                                  .arg(nul - (data + from) + 1));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
@@ -387,6 +408,8 @@ void RuleImport::State::readJsonLines(const QString& path)
                                             .arg(error.errorString()));
         if (!doc.isObject())
             throw InputError(where(at), QStringLiteral("a line must hold one JSON object"));
+        if (const QString twice = duplicateKey(bytes.constData(), bytes.size()); !twice.isEmpty())
+            throw InputError(where(at), QStringLiteral("field '%1' is given twice").arg(twice));
         try {
             RecordParser::Parsed parsed = parser.parse(doc.object());
             write(parsed, at);
@@ -408,13 +431,11 @@ void RuleImport::State::readFolder(const QString& path)
                              : QStringLiteral("the folder holds more than one .csv file"));
     const QString csvPath = folder.filePath(csv.first());
     files.last() = csvPath; // the lines named are the CSV's
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw InputError(csv.first(), QStringLiteral("cannot read it: %1").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    report.bytes += bytes.size();
     std::vector<csv::Record> records;
     try {
+        const QByteArray bytes =
+            folderFileBytes(folder, csv.first(), std::numeric_limits<qint64>::max());
+        report.bytes += bytes.size();
         records = csv::records(decodedText(bytes));
     } catch (const Refusal& r) {
         throw InputError(csv.first(), r.why);
@@ -425,10 +446,13 @@ void RuleImport::State::readFolder(const QString& path)
     QStringList header;
     for (const QString& name : records.front().cells)
         header << name.trimmed();
-    for (const QString& name : header) {
-        if (!csv::isColumn(name))
+    for (qsizetype k = 0; k < header.size(); ++k) {
+        if (!csv::isColumn(header[k]))
             throw InputError(where(Place{files.size() - 1, 1}),
-                             QStringLiteral("unknown column '%1'").arg(name));
+                             QStringLiteral("unknown column '%1'").arg(header[k]));
+        if (header.indexOf(header[k]) < k)
+            throw InputError(where(Place{files.size() - 1, 1}),
+                             QStringLiteral("column '%1' is named twice").arg(header[k]));
     }
     RecordParser parser(report.changes);
     for (size_t k = 1; k < records.size(); ++k) {
@@ -489,6 +513,7 @@ void RuleImport::State::writeLinks(const RuleRecord& r, const RuleRecord* old, P
         for (RepealLink link : repeals ? r.repeals : r.repealedBy) {
             const qint64 nasekhId = repeals ? r.id : link.rule;
             const qint64 mansokhId = repeals ? link.rule : r.id;
+            written.push_back({at, nasekhId, mansokhId});
             if (!fillOtherSide(link)) {
                 pending.push_back(
                     {at, nasekhId, mansokhId, repeals, link, r.title, r.approvalDate});
@@ -534,6 +559,10 @@ void RuleImport::State::write(RecordParser::Parsed& p, Place at)
     }
     highest = std::max(highest, r.id);
     seen.insert(r.id, p.hasId ? at : Place{at.file, -at.line});
+    for (const std::vector<RepealLink>* links : {&r.repeals, &r.repealedBy})
+        for (const RepealLink& link : *links)
+            if (link.rule == r.id)
+                refuse(QStringLiteral("rule %1 repeals itself").arg(r.id));
     r.group = groupOf(p);
     ++report.rules;
 
@@ -614,8 +643,21 @@ ImportReport RuleImport::finish()
             s.tables->saveRepeal(p.nasekhId, p.mansokhId, p.link.title, p.link.date, p.ownTitle,
                                  p.ownDate, p.link.description);
     }
+    // Checked once all is written, so that relations that the import itself removed (a replaced
+    // rule's) do not count and the database's own relations do.
+    // The later of two lines is the one named.
+    for (auto w = s.written.rbegin(); w != s.written.rend(); ++w)
+        if (s.reader->repeals(w->mansokhId, w->nasekhId))
+            throw InputError(s.where(w->at),
+                             QStringLiteral("rules %1 and %2 would repeal each other")
+                                 .arg(std::min(w->nasekhId, w->mansokhId))
+                                 .arg(std::max(w->nasekhId, w->mansokhId)));
     ImportReport& report = s.report;
-    if (s.options.dryRun) {
+    // Nothing read (an empty file, blank lines, a CSV of its header alone): the file is left
+    // exactly as it was, as a commit would still write to it.
+    if (s.options.dryRun || report.rules == 0) {
+        if (!s.options.dryRun && s.index->hadIndex())
+            report.index = ImportReport::Index::Unchanged;
         s.transaction.reset(); // rolled back
         report.seconds = double(s.timer.nsecsElapsed()) / 1e9;
         return report;
@@ -657,6 +699,7 @@ QString ImportReport::summary() const
     for (const QString& group : newGroups)
         text += QStringLiteral("new group %1\n").arg(group);
     text += QStringLiteral("normalised: %1\n").arg(changes.text());
+    text += QStringLiteral("directional marks: %1\n").arg(changes.directionalText());
     switch (index) {
     case Index::None:
         text += QStringLiteral("search index: none in this database\n");

@@ -205,10 +205,11 @@ struct RuleReader::Statements
           repeals(db, "SELECT mansokhid, Mansokh, mansokhdate, Description FROM JadvaleNaskh "
                       "WHERE NasekhId=?1 ORDER BY id"),
           repealedBy(db, "SELECT NasekhId, Nasekh, NasekhDate, Description FROM JadvaleNaskh "
-                         "WHERE mansokhid=?1 ORDER BY id")
+                         "WHERE mansokhid=?1 ORDER BY id"),
+          relation(db, "SELECT 1 FROM JadvaleNaskh WHERE NasekhId=?1 AND mansokhid=?2 LIMIT 1")
     {
     }
-    NativeRows rule, titleAndDate, publication, executors, subjects, repeals, repealedBy;
+    NativeRows rule, titleAndDate, publication, executors, subjects, repeals, repealedBy, relation;
 };
 
 RuleReader::RuleReader(Connection& connection)
@@ -282,6 +283,17 @@ bool RuleReader::titleAndDate(qint64 id, QString& title, QString& date)
         return false;
     title = row.string(0);
     date = row.string(1);
+    row.reset();
+    return true;
+}
+
+bool RuleReader::repeals(qint64 nasekhId, qint64 mansokhId)
+{
+    NativeRows& row = m->relation;
+    row.bind(1, nasekhId);
+    row.bind(2, mansokhId);
+    if (!row.step())
+        return false;
     row.reset();
     return true;
 }

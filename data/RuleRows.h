@@ -112,6 +112,8 @@ public:
     bool read(qint64 id, RuleRecord& rule);
     // Title and date of a rule; false when there is no such rule.
     bool titleAndDate(qint64 id, QString& title, QString& date);
+    // Whether a relation says that rule `nasekhId` repeals rule `mansokhId`.
+    bool repeals(qint64 nasekhId, qint64 mansokhId);
 
 private:
     struct Statements;

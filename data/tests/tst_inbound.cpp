@@ -13,10 +13,17 @@ namespace {
 QString changed(const Changes& c)
 {
     QStringList parts;
-    const std::pair<const char*, qint64> kinds[] = {
-        {"yeh", c.yeh},           {"digits", c.digits},       {"tatweel", c.tatweel},
-        {"marks", c.marks},       {"forms", c.letterForms},   {"joints", c.joints},
-        {"breaks", c.lineBreaks}, {"invisible", c.invisible}, {"outside", c.outside}};
+    const std::pair<const char*, qint64> kinds[] = {{"yeh", c.yeh},
+                                                    {"digits", c.digits},
+                                                    {"tatweel", c.tatweel},
+                                                    {"marks", c.marks},
+                                                    {"forms", c.letterForms},
+                                                    {"joints", c.joints},
+                                                    {"breaks", c.lineBreaks},
+                                                    {"invisible", c.invisible},
+                                                    {"outside", c.outside},
+                                                    {"directional", c.directionalRemoved},
+                                                    {"directional joints", c.directionalJoints}};
     for (const auto& [name, count] : kinds)
         if (count)
             parts << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(count);
@@ -123,6 +130,25 @@ void TestInbound::rewrites_data()
     QTest::newRow("ZWNJ at the ends") << u"\u200Cنامه\u200C"_qs << u"نامه"_qs << "joints 2";
     QTest::newRow("no-break space") << u"ماده\u00A0۵"_qs << u"ماده 5"_qs << "digits 1 joints 1";
     QTest::newRow("proper ZWNJ stays") << u"نامه‌ها"_qs << u"نامه‌ها"_qs << "";
+    // directional marks: gone beside a space, a break or an end, a ZWNJ between letters, kept
+    // where they order mixed text
+    QTest::newRow("RLM before a space")
+        << u"شورای\u200F نگهبان"_qs << u"شوراي نگهبان"_qs << "yeh 1 directional 1";
+    QTest::newRow("LRM after a space")
+        << u"ماده \u200Eیک"_qs << u"ماده يک"_qs << "yeh 1 directional 1";
+    QTest::newRow("RLM between letters")
+        << u"نامه\u200Fها"_qs << u"نامه\u200Cها"_qs << "directional joints 1";
+    QTest::newRow("two marks between letters") << u"می\u200F\u200Eشود"_qs << u"مي\u200Cشود"_qs
+                                               << "yeh 1 directional 1 directional joints 1";
+    QTest::newRow("marks at the ends") << u"\u200Fمتن\u200E"_qs << u"متن"_qs << "directional 2";
+    QTest::newRow("RLM at a line break")
+        << u"الف\u200F\r\n\u200Fب"_qs << u"الف\r\nب"_qs << "directional 2";
+    QTest::newRow("RLM beside a ZWNJ") << u"نامه\u200F\u200Cها و نامه\u200C\u200Fها"_qs
+                                       << u"نامه\u200Cها و نامه\u200Cها"_qs << "directional 2";
+    QTest::newRow("ZWNJ before a mark and a space")
+        << u"نامه\u200C\u200F ها"_qs << u"نامه ها"_qs << "joints 1 directional 1";
+    QTest::newRow("marks beside digits and signs stay")
+        << u"ماده 5\u200F) و (\u200Eالف"_qs << u"ماده 5\u200F) و (\u200Eالف"_qs << "";
     // line breaks
     QTest::newRow("line breaks") << u"الف\nب\rج\r\nد"_qs << u"الف\r\nب\r\nج\r\nد"_qs << "breaks 2";
     // invisible
@@ -166,6 +192,11 @@ void TestInbound::reportNamesEveryKind()
     QCOMPARE(c.text(), QStringLiteral("yeh 2,098, digits 140, tatweel 3, marks 0, letter forms 0, "
                                       "joints 0, line breaks 0, invisible 0, outside the code "
                                       "page 0"));
+    // The directional marks have a line of their own, beside the list above.
+    c.directionalRemoved = 1200;
+    c.directionalJoints = 7;
+    QCOMPARE(c.directionalText(), QStringLiteral("removed 1,200, made joints 7"));
+    QVERIFY(!c.text().contains(QLatin1String("directional")));
 }
 
 // The database builder writes through the routine: the generated corpus must meet it as is,

@@ -133,7 +133,8 @@ int main(int argc, char** argv)
                     r.rules, double(r.bytes) / 1e6, r.seconds, double(r.rules) / r.seconds,
                     double(r.bytes) / 1e6 / r.seconds, cpu, double(r.rules) / cpu,
                     peakResidentMb());
-        std::printf("normalisation of the re-imported corpus: %s\n", qPrintable(r.changes.text()));
+        std::printf("normalisation of the re-imported corpus: %s; directional marks: %s\n",
+                    qPrintable(r.changes.text()), qPrintable(r.changes.directionalText()));
         {
             Connection c;
             connect(c, empty);

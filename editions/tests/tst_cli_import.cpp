@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace dorvina;
 
 namespace {
@@ -266,6 +268,65 @@ private slots:
         QTest::newRow("a line over 64 MB")
             << good + QByteArray((64 << 20) + 1, ' ') + '\n'
             << QStringList() << "line 2: the line is longer than 64 MB";
+        QTest::newRow("NUL character from an escape")
+            << good + "{\"title\":\"a\\u0000b\",\"group\":2,\"approval_date\":\"1380/01/01\"}\n"
+            << QStringList() << "line 2: 'title' holds a NUL character";
+        QTest::newRow("NUL character in a group title")
+            << rule({{"group", QStringLiteral("a") + QChar(0)}}) << QStringList()
+            << "line 1: 'group' holds a NUL character";
+        QTest::newRow("raw NUL byte in a string")
+            << good + "{\"title\":\"a" + '\0'
+                   + "b\",\"group\":2,\"approval_date\":\"1380/01/01\"}\n"
+            << QStringList() << "line 2: a NUL byte at byte 12, which JSON does not allow";
+        QByteArray wide;
+        for (const QChar c : QString::fromUtf8(good))
+            wide += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        QTest::newRow("UTF-16 without a mark")
+            << wide << QStringList() << "line 1: looks like UTF-16; JSON Lines are UTF-8";
+        QTest::newRow("UTF-16 with a mark")
+            << "\xFF\xFE" + wide << QStringList() << "line 1: looks like UTF-16";
+        QTest::newRow("field twice") << good
+                                            + "{\"title\":\"a\",\"group\":2,\"title\":\"b\","
+                                              "\"approval_date\":\"1380/01/01\"}\n"
+                                     << QStringList() << "line 2: field 'title' is given twice";
+        QTest::newRow("field twice, once escaped")
+            << QByteArray("{\"title\":\"a\",\"group\":2,\"t\\u0069tle\":\"b\",\"approval_date\":"
+                          "\"1380/01/01\"}\n")
+            << QStringList() << "line 1: field 'title' is given twice";
+        QTest::newRow("nested field twice")
+            << rule({{"subjects", QJsonArray{QJsonObject{{"main", "x"}}}}})
+                   .replace("\"main\":\"x\"", "\"main\":\"x\",\"main\":\"y\"")
+            << QStringList() << "line 1: field 'main' is given twice";
+        QTest::newRow("rule repealing itself")
+            << rule({{"id", 800002}, {"repeals", QJsonArray{QJsonObject{{"rule", 800002}}}}})
+            << QStringList() << "line 1: rule 800002 repeals itself";
+        QTest::newRow("rule repealed by itself")
+            << good
+                   + rule(
+                       {{"repealed_by", QJsonArray{QJsonObject{{"rule", 800003}}}}, {"id", 800003}})
+            << QStringList() << "line 2: rule 800003 repeals itself";
+        QTest::newRow("two rules repealing each other")
+            << rule({{"id", 800004}, {"repeals", QJsonArray{QJsonObject{{"rule", 800005}}}}})
+                   + rule({{"id", 800005}, {"repeals", QJsonArray{QJsonObject{{"rule", 800004}}}}})
+            << QStringList() << "line 2: rules 800004 and 800005 would repeal each other";
+        QTest::newRow("repealing and repealed by the same rule")
+            << rule({{"id", 800006},
+                     {"repeals", QJsonArray{QJsonObject{{"rule", 800007}}}},
+                     {"repealed_by", QJsonArray{QJsonObject{{"rule", 800007}}}}})
+                   + rule({{"id", 800007}})
+            << QStringList() << "line 1: rules 800006 and 800007 would repeal each other";
+        const QStringList relation =
+            sqlValue("select top 1 NasekhId, mansokhid from JadvaleNaskh where NasekhId in "
+                     "(select Id from Rules) and mansokhid in (select Id from Rules) and "
+                     "NasekhId < mansokhid order by id")
+                .split(u'\t');
+        QCOMPARE(relation.size(), 2);
+        QTest::newRow("repealing a rule that repeals it in the database")
+            << rule({{"id", relation[1].toLongLong()},
+                     {"repeals", QJsonArray{QJsonObject{{"rule", relation[0].toLongLong()}}}}})
+            << QStringList{"--replace"}
+            << QStringLiteral("line 1: rules %1 and %2 would repeal each other")
+                   .arg(relation[0], relation[1]);
         QByteArray many;
         for (int i = 1; i < 100000; ++i)
             many += "{\"title\":\"ق" + QByteArray::number(i)
@@ -286,6 +347,133 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.err.endsWith("; nothing was written\n"));
         QCOMPARE(fileDigest("Db.mdb"), before);
+    }
+
+    // Files that are not files of text: refused at once, without a read that waits or never
+    // ends.
+    void onlyRegularFiles()
+    {
+        QVERIFY(::mkfifo("pipe.jsonl", 0600) == 0);
+        for (const char* file : {"/dev/zero", "pipe.jsonl"}) {
+            const QByteArray before = fileDigest("Db.mdb");
+            const Result r = dorvinaCli({"import", file});
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.contains(": is not a regular file; nothing was written"),
+                     qPrintable(r.err));
+            QCOMPARE(fileDigest("Db.mdb"), before);
+        }
+    }
+
+    // An import of nothing leaves the file as it was, to the byte.
+    void emptyImportLeavesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("no bytes") << QByteArray() << false;
+        QTest::newRow("blank lines") << QByteArray("\n  \r\n\t\n") << false;
+        QTest::newRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF\n") << false;
+        QTest::newRow("CSV header alone") << QByteArray("id,title,group,approval_date\r\n") << true;
+    }
+    void emptyImportLeavesTheFile()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, folder);
+        QDir("empty").removeRecursively();
+        QDir().mkdir("empty");
+        const QString file = folder ? QStringLiteral("empty") : QStringLiteral("empty/none.jsonl");
+        writeFile(folder ? QStringLiteral("empty/rules.csv") : file, input);
+        const QByteArray before = fileDigest("Db.mdb");
+        const Result r = dorvinaCli({"import", file});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("0 rules read"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("search index: up to date"), qPrintable(r.out));
+        QCOMPARE(fileDigest("Db.mdb"), before);
+    }
+
+    // The folder form's mistakes name the CSV's line: files outside the folder, or not files,
+    // a column twice, a body given twice, text that is not text.
+    void csvMistakesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("message");
+        const QByteArray header = "title,group,approval_date,body_file\r\n";
+        const QByteArray good = "قانون,2,1380/01/01,a.txt\r\n";
+        QTest::newRow("parent folder")
+            << header + good + "قانون,2,1380/01/01,../secret.txt\r\n"
+            << "rules.csv line 3: body_file '../secret.txt' lies outside the folder";
+        QTest::newRow("absolute path")
+            << header + "قانون,2,1380/01/01,"
+                   + QDir::current().absoluteFilePath("secret.txt").toUtf8()
+            << "rules.csv line 2: body_file '" + QDir::current().absoluteFilePath("secret.txt")
+                   + "' must name a file in the folder";
+        QTest::newRow("link to a file outside")
+            << header + "قانون,2,1380/01/01,passwd.txt\r\n"
+            << "rules.csv line 2: body_file 'passwd.txt' lies outside the folder";
+        QTest::newRow("linked folder")
+            << header + "قانون,2,1380/01/01,up/secret.txt\r\n"
+            << "rules.csv line 2: body_file 'up/secret.txt' lies outside the folder";
+        QTest::newRow("FIFO") << header + good + good + "قانون,2,1380/01/01,fifo.txt\r\n"
+                              << "rules.csv line 4: body_file 'fifo.txt' is not a regular file";
+        QTest::newRow("UTF-16 body file")
+            << header + "قانون,2,1380/01/01,wide.txt\r\n"
+            << "rules.csv line 2: body_file 'wide.txt' looks like UTF-16 without a byte-order "
+               "mark";
+        QTest::newRow("column twice") << QByteArray("title,group,approval_date,title\r\n"
+                                                    "قانون,2,1380/01/01,قانون دوم\r\n")
+                                      << "rules.csv line 1: column 'title' is named twice";
+        QTest::newRow("body and body_file")
+            << QByteArray(
+                   "title,group,approval_date,body,body_file\r\nقانون,2,1380/01/01,متن,a.txt\r\n")
+            << "rules.csv line 2: both body and body_file are given";
+        QTest::newRow("NUL in a cell") << header + "قان" + '\0' + "ون,2,1380/01/01,a.txt\r\n"
+                                       << "rules.csv line 2: column 'title' holds a NUL character";
+        QTest::newRow("UTF-16 CSV") << QByteArray("t\0i\0t\0l\0e\0\r\0\n\0", 14)
+                                    << "rules.csv: looks like UTF-16 without a byte-order mark";
+    }
+    void csvMistakesChangeNothing()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, message);
+        writeFile("secret.txt", "secret");
+        QDir("csv").removeRecursively();
+        QDir().mkdir("csv");
+        writeFile("csv/rules.csv", csv);
+        writeFile("csv/a.txt", "متن");
+        writeFile("csv/wide.txt",
+                  QByteArray::fromHex("4506 2a06 4606 2000 4506 2a06 4606")); // متن متن
+        QVERIFY(QFile::link(QDir::current().absoluteFilePath("secret.txt"), "csv/passwd.txt"));
+        QVERIFY(QFile::link(QDir::currentPath(), "csv/up"));
+        QVERIFY(::mkfifo("csv/fifo.txt", 0600) == 0);
+        const QByteArray before = fileDigest("Db.mdb");
+        const Result r = dorvinaCli({"import", "csv"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!r.err.contains("secret\n"));
+        QCOMPARE(fileDigest("Db.mdb"), before);
+    }
+
+    // Directional marks where published texts put a joint or nothing: the words are found
+    // as typed, and the report counts the marks.
+    void directionalMarks()
+    {
+        writeFile("marks.jsonl",
+                  line({{"id", 905001},
+                        {"title", QStringLiteral("نظر شورای\u200F نگهبان")},
+                        {"group", 2},
+                        {"approval_date", "1380/01/01"},
+                        {"body", QStringLiteral("\u200Fآیین\u200Fنامه\u200F\nآمد\u200E")}}));
+        const Result r = dorvinaCli({"import", "marks.jsonl"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("directional marks: removed 4, made joints 1\n"),
+                 qPrintable(r.out));
+        QCOMPARE(sqlValue("select Title from Rules where Id=905001"),
+                 QStringLiteral("نظر شوراي نگهبان"));
+        QCOMPARE(found({"--term", "شورای نگهبان", "--place", "0", "--group", "2"}),
+                 QList<qint64>{905001});
+        QCOMPARE(found({"--term", "آیین‌نامه", "--place", "1", "--from", "1380/01/01",
+                        "--to", "1380/01/01"}),
+                 QList<qint64>{905001});
     }
 
     // Broken markup is kept as given; a 5 MB body goes in and is searchable at once.
