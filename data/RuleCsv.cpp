@@ -141,6 +141,12 @@ QByteArray folderFileBytes(const QDir& folder, const QString& name, qint64 limit
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    // A link may have been put in the path's place since it was resolved: the file actually
+    // opened must lie in the folder as well.
+    if (const QString opened =
+            QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+        !opened.isEmpty() && !opened.startsWith(inside + u'/'))
+        refuse(QStringLiteral("lies outside the folder"));
     struct stat st;
     if (::fstat(fd, &st) != 0 || st.st_size > limit)
         refuse(limit % (1 << 20) == 0 ? QStringLiteral("is larger than %1 MB").arg(limit >> 20)
