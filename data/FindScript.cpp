@@ -1,5 +1,7 @@
 #include "FindScript.h"
 
+#include <QCryptographicHash>
+
 namespace dorvina {
 namespace {
 
@@ -197,17 +199,45 @@ function findStringprv(str) {
 }
 )JS";
 
+// The text inside the script element.
+const QString& findScriptText()
+{
+    static const QString text = QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
+                                + QString::fromUtf16(kNotFoundHead)
+                                + QStringLiteral("\" + str + \"")
+                                + QString::fromUtf16(kNotFoundTail)
+                                + QLatin1String(kFindFunctionsTail);
+    return text;
+}
+
 } // namespace
 
 QString findScript()
 {
     static const QString script =
         QStringLiteral("<SCRIPT TYPE=\"text/javascript\" LANGUAGE=\"JavaScript\">")
-        + QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
-        + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
-        + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail)
-        + QStringLiteral("</script>");
+        + findScriptText() + QStringLiteral("</script>");
     return script;
+}
+
+QString pagePolicy()
+{
+    // A script's digest is taken over the UTF-8 form of its text as the browser decoded it;
+    // every character of the script exists in windows-1256, so the page's text comes back
+    // as written here.
+    static const QString policy =
+        QStringLiteral("default-src 'none'; script-src 'sha256-%1'; style-src 'unsafe-inline'; "
+                       "img-src data:; base-uri 'none'; form-action 'none'")
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(findScriptText().toUtf8(), QCryptographicHash::Sha256)
+                    .toBase64()));
+    return policy;
+}
+
+QString pagePolicyElement()
+{
+    return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"")
+           + pagePolicy() + QStringLiteral("\">");
 }
 
 } // namespace dorvina
