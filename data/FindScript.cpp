@@ -202,11 +202,10 @@ function findStringprv(str) {
 // The text inside the script element.
 const QString& findScriptText()
 {
-    static const QString text = QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
-                                + QString::fromUtf16(kNotFoundHead)
-                                + QStringLiteral("\" + str + \"")
-                                + QString::fromUtf16(kNotFoundTail)
-                                + QLatin1String(kFindFunctionsTail);
+    static const QString text =
+        QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
+        + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
+        + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail);
     return text;
 }
 
@@ -236,8 +235,8 @@ QString pagePolicy()
 
 QString pagePolicyElement()
 {
-    return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"")
-           + pagePolicy() + QStringLiteral("\">");
+    return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") + pagePolicy()
+           + QStringLiteral("\">");
 }
 
 } // namespace dorvina

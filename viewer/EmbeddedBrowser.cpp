@@ -100,7 +100,6 @@ protected:
         return true;
     }
 
-
     void javaScriptAlert(const QUrl&, const QString& msg) override
     {
         if (dialogsEnabled)

@@ -28,8 +28,8 @@ private slots:
         QVERIFY(bytes.contains(cp1256::fromUnicode(findScript())));
         // The same policy as the generated pages, first in the head: a link or handler in a
         // page runs no script but the find script.
-        QVERIFY(bytes.startsWith("<html dir=\"rtl\">\n<head>\n"
-                                 + pagePolicyElement().toLatin1() + '\n'));
+        QVERIFY(bytes.startsWith("<html dir=\"rtl\">\n<head>\n" + pagePolicyElement().toLatin1()
+                                 + '\n'));
         QVERIFY(bytes.contains("charset=windows-1256"));
         QVERIFY(bytes.contains("dir=\"rtl\""));
     }

@@ -166,38 +166,37 @@ private slots:
         const QString fixed = QStringLiteral("file:///opt/app/HtmlPages/Help.htm");
         const QString rule = QStringLiteral("file:///opt/app/");
 
-        QTest::newRow("program, javascript:") << "javascript:findString(\"a\")" << program
-                                              << false << fixed << false;
+        QTest::newRow("program, javascript:")
+            << "javascript:findString(\"a\")" << program << false << fixed << false;
         QTest::newRow("page, JavaScript: in capitals")
             << "JavaScript:alert(1)" << page << false << fixed << false;
-        QTest::newRow("program, a file") << "file:///etc/passwd" << program << true << rule
-                                         << true;
-        QTest::newRow("program, the web") << "https://example.org/" << program << true << rule
-                                          << true;
-        QTest::newRow("history") << "file:///opt/app/HtmlPages/about.htm" << history << true
-                                 << rule << true;
+        QTest::newRow("program, a file") << "file:///etc/passwd" << program << true << rule << true;
+        QTest::newRow("program, the web")
+            << "https://example.org/" << program << true << rule << true;
+        QTest::newRow("history") << "file:///opt/app/HtmlPages/about.htm" << history << true << rule
+                                 << true;
         QTest::newRow("generated page, web link")
             << "https://example.org/" << page << true << rule << false;
         QTest::newRow("generated page, file in its folder")
             << "file:///opt/app/x.htm" << page << true << rule << false;
-        QTest::newRow("fixed page, sibling") << "file:///opt/app/HtmlPages/siasat.htm" << page
-                                             << false << fixed << true;
+        QTest::newRow("fixed page, sibling")
+            << "file:///opt/app/HtmlPages/siasat.htm" << page << false << fixed << true;
         QTest::newRow("fixed page, anchor")
             << "file:///opt/app/HtmlPages/Help.htm#find" << page << false << fixed << true;
         QTest::newRow("fixed page, dot dot")
             << "file:///opt/app/HtmlPages/../Db.mdb" << page << false << fixed << false;
         QTest::newRow("fixed page, folder of the same prefix")
             << "file:///opt/app/HtmlPagesX/a.htm" << page << false << fixed << false;
-        QTest::newRow("fixed page, system file") << "file:///etc/passwd" << page << false
-                                                 << fixed << false;
-        QTest::newRow("fixed page, web") << "https://example.org/" << page << false << fixed
-                                         << true;
-        QTest::newRow("fixed page, data:") << "data:text/html,<b>x</b>" << page << false << fixed
-                                           << false;
-        QTest::newRow("web page, file") << "file:///etc/passwd" << page << false
-                                        << "https://example.org/" << false;
-        QTest::newRow("web page, web") << "https://example.org/b" << page << false
-                                       << "https://example.org/" << true;
+        QTest::newRow("fixed page, system file")
+            << "file:///etc/passwd" << page << false << fixed << false;
+        QTest::newRow("fixed page, web")
+            << "https://example.org/" << page << false << fixed << true;
+        QTest::newRow("fixed page, data:")
+            << "data:text/html,<b>x</b>" << page << false << fixed << false;
+        QTest::newRow("web page, file")
+            << "file:///etc/passwd" << page << false << "https://example.org/" << false;
+        QTest::newRow("web page, web")
+            << "https://example.org/b" << page << false << "https://example.org/" << true;
     }
 
     void navigationPolicy()
@@ -213,42 +212,63 @@ private slots:
 
     void ruleBodyStaysInert_data()
     {
-        QTest::addColumn<QString>("markup"); // %1: the mark script, %2: the loopback address
+        QTest::addColumn<QString>("markup");  // %1: the mark script, %2: the loopback address
         QTest::addColumn<QString>("clicked"); // the element the user clicks, if any
+        QTest::addColumn<int>("filler");      // hidden characters that make the page large
 
-        QTest::newRow("inline script") << "<script>%1</script>" << "";
+        QTest::newRow("inline script") << "<script>%1</script>"
+                                       << "" << 0;
         QTest::newRow("script reading a file")
             << "<script>var x = new XMLHttpRequest(); x.open('GET', 'file:///etc/passwd', "
                "false); x.send(); document.title = x.responseText.slice(0, 5);</script>"
-            << "";
-        QTest::newRow("image error handler") << "<img src=\"data:,\" onerror=\"%1\">" << "";
-        QTest::newRow("body load handler") << "<body onload=\"%1\">" << "";
-        QTest::newRow("svg load handler") << "<svg onload=\"%1\"></svg>" << "";
-        QTest::newRow("javascript: link followed")
-            << "<a id=\"go\" href=\"javascript:%1\">go</a>" << "go";
+            << "" << 0;
+        QTest::newRow("image error handler") << "<img src=\"data:,\" onerror=\"%1\">"
+                                             << "" << 0;
+        QTest::newRow("body load handler") << "<body onload=\"%1\">"
+                                           << "" << 0;
+        QTest::newRow("svg load handler") << "<svg onload=\"%1\"></svg>"
+                                          << "" << 0;
+        QTest::newRow("javascript: link followed") << "<a id=\"go\" href=\"javascript:%1\">go</a>"
+                                                   << "go" << 0;
         QTest::newRow("javascript: frame") << "<iframe src=\"javascript:parent.%1\"></iframe>"
-                                           << "";
+                                           << "" << 0;
         QTest::newRow("javascript: form sent")
-            << "<form action=\"javascript:%1\"><input id=\"go\" type=\"submit\"></form>" << "go";
-        QTest::newRow("file frame") << "<iframe src=\"file:///etc/passwd\"></iframe>" << "";
-        QTest::newRow("file link followed")
-            << "<a id=\"go\" href=\"file:///etc/passwd\">go</a>" << "go";
+            << "<form action=\"javascript:%1\"><input id=\"go\" type=\"submit\"></form>"
+            << "go" << 0;
+        QTest::newRow("file frame") << "<iframe src=\"file:///etc/passwd\"></iframe>"
+                                    << "" << 0;
+        QTest::newRow("file link followed") << "<a id=\"go\" href=\"file:///etc/passwd\">go</a>"
+                                            << "go" << 0;
         QTest::newRow("refresh to a file")
-            << "<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/passwd\">" << "";
-        QTest::newRow("loopback image") << "<img src=\"%2/i.png\">" << "";
+            << "<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/passwd\">"
+            << "" << 0;
+        QTest::newRow("loopback image") << "<img src=\"%2/i.png\">"
+                                        << "" << 0;
         QTest::newRow("loopback background")
-            << "<div style=\"background-image: url(%2/b.png)\">b</div>" << "";
+            << "<div style=\"background-image: url(%2/b.png)\">b</div>"
+            << "" << 0;
         QTest::newRow("loopback style sheet") << "<link rel=\"stylesheet\" href=\"%2/s.css\">"
-                                              << "";
-        QTest::newRow("loopback script") << "<script src=\"%2/s.js\"></script>" << "";
-        QTest::newRow("loopback frame") << "<iframe src=\"%2/f.htm\"></iframe>" << "";
+                                              << "" << 0;
+        QTest::newRow("loopback script") << "<script src=\"%2/s.js\"></script>"
+                                         << "" << 0;
+        QTest::newRow("loopback frame") << "<iframe src=\"%2/f.htm\"></iframe>"
+                                        << "" << 0;
         QTest::newRow("loopback refresh")
-            << "<meta http-equiv=\"refresh\" content=\"0;url=%2/r.htm\">" << "";
+            << "<meta http-equiv=\"refresh\" content=\"0;url=%2/r.htm\">"
+            << "" << 0;
         QTest::newRow("loopback link followed") << "<a id=\"go\" href=\"%2/a.htm\">go</a>"
-                                                << "go";
+                                                << "go" << 0;
         QTest::newRow("loopback form sent")
             << "<form action=\"%2/f\" method=\"post\"><input id=\"go\" type=\"submit\"></form>"
-            << "go";
+            << "go" << 0;
+        // Beyond what a data address carries: the page goes through a local file.
+        QTest::newRow("inline script, large page") << "<script>%1</script>"
+                                                   << "" << 2000000;
+        QTest::newRow("file frame, large page") << "<iframe src=\"file:///etc/passwd\"></iframe>"
+                                                << "" << 2000000;
+        QTest::newRow("refresh to a file, large page")
+            << "<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/passwd\">"
+            << "" << 2000000;
     }
 
     // The rule viewer shows the markup of the body and nothing more happens: checked from
@@ -257,8 +277,11 @@ private slots:
     {
         QFETCH(QString, markup);
         QFETCH(QString, clicked);
+        QFETCH(int, filler);
         const QString address = QStringLiteral("http://127.0.0.1:%1").arg(loopback.serverPort());
         storeRule(QStringLiteral(u"<html><p id=\"stay\">ماده 1</p>")
+                  + QStringLiteral("<div style=\"display: none\">%1</div>")
+                        .arg(QString(filler, QLatin1Char('x')))
                   + markup.arg(kMark, address) + QStringLiteral("</html>"));
         connections = 0;
 
