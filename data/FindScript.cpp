@@ -17,10 +17,20 @@ namespace {
 // to its extent, a collapsed one searches to the end of the body. Letters match regardless of
 // case, a run of white space in str matches any run of white space in the text, every other
 // character matches itself. On success the range becomes the match.
+//
+// The body and new ranges are had through the document's own interface, taken before any of
+// the page's markup: an element of the page named "body" or "createRange" stands for that
+// name on the document, and would otherwise stop the find.
 const char kTextRangeLayer[] = R"JS(
+var pageBody = (function () {
+  var get = Object.getOwnPropertyDescriptor(Document.prototype, "body").get;
+  return function () { return get.call(document); };
+})();
+
 (function () {
   if (typeof HTMLBodyElement == "undefined" || HTMLBodyElement.prototype.createTextRange)
     return;
+  var newRange = Document.prototype.createRange;
 
   var skipped = /^(SCRIPT|STYLE|NOSCRIPT|TEMPLATE|TITLE|TEXTAREA|SELECT)$/;
   var breaking = /^(BR|HR|P|DIV|PRE|BLOCKQUOTE|CENTER|ADDRESS|H[1-6]|UL|OL|LI|DL|DT|DD|TABLE|CAPTION|THEAD|TBODY|TFOOT|TR|TD|TH)$/;
@@ -28,7 +38,7 @@ const char kTextRangeLayer[] = R"JS(
   var watching = false;
 
   function textIndex() {
-    var body = document.body;
+    var body = pageBody();
     if (cache && cache.body === body)
       return cache;
     var parts = [], nodes = [], starts = [], ends = [], length = 0, last = "\n";
@@ -80,7 +90,7 @@ const char kTextRangeLayer[] = R"JS(
     var first = nodeAt(index, start), last = nodeAt(index, end - 1);
     if (last >= index.nodes.length)
       return null;
-    var range = document.createRange();
+    var range = newRange.call(document);
     range.setStart(index.nodes[first], Math.max(0, start - index.starts[first]));
     range.setEnd(index.nodes[last], Math.max(0, end - index.starts[last]));
     return range;
@@ -156,8 +166,8 @@ var bookmark = new Array();
 var finds = 0;
 
 function initFindRange() {
-  if (TRange == null && document.body)
-    TRange = document.body.createTextRange();
+  if (TRange == null && pageBody())
+    TRange = pageBody().createTextRange();
 }
 if (document.readyState == "loading")
   document.addEventListener("DOMContentLoaded", initFindRange);
@@ -172,7 +182,7 @@ function findString(str) {
     strFound = TRange.findText(str);
   }
   if (TRange == null || strFound == 0) {
-    TRange = document.body.createTextRange();
+    TRange = pageBody().createTextRange();
     strFound = TRange.findText(str);
   }
   if (strFound) {

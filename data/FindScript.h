@@ -6,7 +6,8 @@ namespace dorvina {
 
 // The in-page find script put in front of every rule page: one script element that defines the
 // page functions findString(str) and findStringprv(str) called by the find bar, and the globals
-// they keep (TRange, strFound, bookmark, finds).
+// they keep (TRange, strFound, bookmark, finds, and pageBody, the document's body whatever the
+// page's elements are named).
 //
 // The functions are written against a text-range interface (createTextRange on the body,
 // getBookmark, moveToBookmark, collapse, findText, select). Where the browser has none, the

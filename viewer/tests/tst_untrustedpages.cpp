@@ -299,11 +299,14 @@ private slots:
         QCOMPARE(connections, 0);
     }
 
-    // The find bar still steps through the hits of a page whose own scripts are refused.
+    // The find bar still steps through the hits of a page whose own scripts are refused, and
+    // whose elements are named after what the find script uses.
     void findStillWorksInAHostileRule()
     {
         storeRule(QStringLiteral(u"<html><p id=\"stay\">در <span id=\"w1\">مجلس</span></p>"
                                  u"<script>%1</script><img src=\"data:,\" onerror=\"%1\">"
+                                 // Names that would stand for the document's own members.
+                                 u"<img name=\"body\"><form name=\"createRange\"></form>"
                                  u"<p>و <span id=\"w2\">مجلس</span></p></html>")
                       .arg(kMark));
         ScriptedMessages messages;
