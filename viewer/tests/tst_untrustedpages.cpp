@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -242,6 +243,8 @@ private slots:
         QTest::newRow("refresh to a file")
             << "<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/passwd\">"
             << "" << 0;
+        QTest::newRow("refresh of itself") << "<meta http-equiv=\"refresh\" content=\"0\">"
+                                           << "" << 0;
         QTest::newRow("loopback image") << "<img src=\"%2/i.png\">"
                                         << "" << 0;
         QTest::newRow("loopback background")
@@ -290,6 +293,7 @@ private slots:
         viewer.show();
         QVERIFY(loadRule(viewer));
         TEmbeddedWB* browser = viewer.EmbeddedWB1;
+        QSignalSpy loads(browser->view()->page(), &QWebEnginePage::loadFinished);
         QTest::qWait(kSettleMs);
         if (!clicked.isEmpty()) {
             click(browser, clicked);
@@ -297,6 +301,10 @@ private slots:
         }
         QCOMPARE(evaluate(browser, kProbe).toString(), QStringLiteral("inert"));
         QCOMPARE(connections, 0);
+        // The rule's page stayed, not even loaded again (a refused address ends as a failed
+        // load).
+        for (const QList<QVariant>& load : loads)
+            QVERIFY(!load.at(0).toBool());
     }
 
     // The find bar still steps through the hits of a page whose own scripts are refused, and
