@@ -82,6 +82,8 @@ public:
     bool dialogsEnabled = true;
     // Whether the program's next load is a document it generated.
     bool nextLoadGenerated = false;
+    // Whether the program's last load was.
+    bool generated() const { return m_generated; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
@@ -232,7 +234,8 @@ TEmbeddedWB::TEmbeddedWB(QWidget* parent) : QWidget(parent), d(new Private)
                     || info.errorCode() == aborted || info.url().scheme() == u"data")
                     return;
                 d->largeDocument.reset();
-                d->page->nextLoadGenerated = false; // the program's own text: its link works
+                // Leads where the failed load might have: a generated document's nowhere.
+                d->page->nextLoadGenerated = d->page->generated();
                 d->view->setContent(unreachablePage(info.url()),
                                     QStringLiteral("text/html;charset=windows-1256"), info.url());
             });
