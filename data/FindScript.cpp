@@ -1,5 +1,7 @@
 #include "FindScript.h"
 
+#include <QCryptographicHash>
+
 namespace dorvina {
 namespace {
 
@@ -15,10 +17,20 @@ namespace {
 // to its extent, a collapsed one searches to the end of the body. Letters match regardless of
 // case, a run of white space in str matches any run of white space in the text, every other
 // character matches itself. On success the range becomes the match.
+//
+// The body and new ranges are had through the document's own interface, taken before any of
+// the page's markup: an element of the page named "body" or "createRange" stands for that
+// name on the document, and would otherwise stop the find.
 const char kTextRangeLayer[] = R"JS(
+var pageBody = (function () {
+  var get = Object.getOwnPropertyDescriptor(Document.prototype, "body").get;
+  return function () { return get.call(document); };
+})();
+
 (function () {
   if (typeof HTMLBodyElement == "undefined" || HTMLBodyElement.prototype.createTextRange)
     return;
+  var newRange = Document.prototype.createRange;
 
   var skipped = /^(SCRIPT|STYLE|NOSCRIPT|TEMPLATE|TITLE|TEXTAREA|SELECT)$/;
   var breaking = /^(BR|HR|P|DIV|PRE|BLOCKQUOTE|CENTER|ADDRESS|H[1-6]|UL|OL|LI|DL|DT|DD|TABLE|CAPTION|THEAD|TBODY|TFOOT|TR|TD|TH)$/;
@@ -26,7 +38,7 @@ const char kTextRangeLayer[] = R"JS(
   var watching = false;
 
   function textIndex() {
-    var body = document.body;
+    var body = pageBody();
     if (cache && cache.body === body)
       return cache;
     var parts = [], nodes = [], starts = [], ends = [], length = 0, last = "\n";
@@ -78,7 +90,7 @@ const char kTextRangeLayer[] = R"JS(
     var first = nodeAt(index, start), last = nodeAt(index, end - 1);
     if (last >= index.nodes.length)
       return null;
-    var range = document.createRange();
+    var range = newRange.call(document);
     range.setStart(index.nodes[first], Math.max(0, start - index.starts[first]));
     range.setEnd(index.nodes[last], Math.max(0, end - index.starts[last]));
     return range;
@@ -154,8 +166,8 @@ var bookmark = new Array();
 var finds = 0;
 
 function initFindRange() {
-  if (TRange == null && document.body)
-    TRange = document.body.createTextRange();
+  if (TRange == null && pageBody())
+    TRange = pageBody().createTextRange();
 }
 if (document.readyState == "loading")
   document.addEventListener("DOMContentLoaded", initFindRange);
@@ -170,7 +182,7 @@ function findString(str) {
     strFound = TRange.findText(str);
   }
   if (TRange == null || strFound == 0) {
-    TRange = document.body.createTextRange();
+    TRange = pageBody().createTextRange();
     strFound = TRange.findText(str);
   }
   if (strFound) {
@@ -197,17 +209,44 @@ function findStringprv(str) {
 }
 )JS";
 
+// The text inside the script element.
+const QString& findScriptText()
+{
+    static const QString text =
+        QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
+        + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
+        + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail);
+    return text;
+}
+
 } // namespace
 
 QString findScript()
 {
     static const QString script =
         QStringLiteral("<SCRIPT TYPE=\"text/javascript\" LANGUAGE=\"JavaScript\">")
-        + QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
-        + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
-        + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail)
-        + QStringLiteral("</script>");
+        + findScriptText() + QStringLiteral("</script>");
     return script;
+}
+
+QString pagePolicy()
+{
+    // A script's digest is taken over the UTF-8 form of its text as the browser decoded it;
+    // every character of the script exists in windows-1256, so the page's text comes back
+    // as written here.
+    static const QString policy =
+        QStringLiteral("default-src 'none'; script-src 'sha256-%1'; style-src 'unsafe-inline'; "
+                       "img-src data:; base-uri 'none'; form-action 'none'")
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(findScriptText().toUtf8(), QCryptographicHash::Sha256)
+                    .toBase64()));
+    return policy;
+}
+
+QString pagePolicyElement()
+{
+    return QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") + pagePolicy()
+           + QStringLiteral("\">");
 }
 
 } // namespace dorvina

@@ -75,8 +75,10 @@ QString TSoftwareControls::FontSpan(const QString& text, const QByteArray& dir)
 QString TSoftwareControls::FontDocument(const QString& body, const QByteArray& dir)
 {
     const FontChoice f = readFontChoice(true);
-    return cp1256::toUnicode("<html dir=\"" + dir
-                             + "\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
+    // The body and the font's name come from outside: the page's policy stands first in its
+    // head, ahead of anything they hold, so that no markup of theirs runs or fetches.
+    return cp1256::toUnicode("<html dir=\"" + dir + "\">") + pagePolicyElement()
+           + cp1256::toUnicode("<meta http-equiv=\"Content-Type\" content=\"text/html; "
                                "charset=windows-1256\"><meta http-equiv=\"Content-Language\" "
                                "content=\"fa\"><body style=\"text-align: justify\">")
            + openStyle(f.bold, f.italic) + fontHead(f.name, f.size) + body

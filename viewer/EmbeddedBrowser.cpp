@@ -1,6 +1,7 @@
 #include "EmbeddedBrowser.h"
 
 #include "HostWindow.h"
+#include "NavigationPolicy.h"
 #include "PagePrinter.h"
 #include "UnreachablePage.h"
 #include "UiHooks.h"
@@ -72,14 +73,35 @@ const char kSelectionHtml[] = R"JS(
 })()
 )JS";
 
-// Routes the page's script boxes through the program's message presenter.
+// Routes the page's script boxes through the program's message presenter, and keeps a page
+// from leading where it may not (see navigationAllowed).
 class ScriptPage : public QWebEnginePage
 {
 public:
     using QWebEnginePage::QWebEnginePage;
     bool dialogsEnabled = true;
+    // Whether the program's next load is a document it generated.
+    bool nextLoadGenerated = false;
+    // Whether the program's last load was.
+    bool generated() const { return m_generated; }
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        NavigationCause cause = NavigationCause::Page;
+        if (type == NavigationTypeTyped)
+            cause = NavigationCause::Program;
+        else if (type == NavigationTypeBackForward || type == NavigationTypeReload)
+            cause = NavigationCause::History;
+        if (!navigationAllowed(url, cause, m_generated, this->url()))
+            return false;
+        if (isMainFrame && type == NavigationTypeTyped)
+            m_generated = nextLoadGenerated;
+        else if (isMainFrame && type == NavigationTypeBackForward)
+            m_generated = true; // what the history holds is not known: the stricter rule
+        return true;
+    }
+
     void javaScriptAlert(const QUrl&, const QString& msg) override
     {
         if (dialogsEnabled)
@@ -95,6 +117,9 @@ protected:
         return dialogsEnabled
                && QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
     }
+
+private:
+    bool m_generated = false; // the shown document is one the program generated
 };
 
 // The title of the window the browser sits in, without the name of a maximised child window
@@ -186,7 +211,20 @@ TEmbeddedWB::TEmbeddedWB(QWidget* parent) : QWidget(parent), d(new Private)
     layout->addWidget(d->view);
 
     // An address that cannot be reached shows the program's own page, not the engine's.
-    d->page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    QWebEngineSettings* settings = d->page->settings();
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // Shown pages may hold text from outside. A local page reads no other local file and
+    // reaches no address of the network by itself (its links are left to navigationAllowed);
+    // no page opens windows, touches the clipboard or runs plug-ins.
+    for (const auto attribute :
+         {QWebEngineSettings::LocalContentCanAccessFileUrls,
+          QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+          QWebEngineSettings::JavascriptCanOpenWindows,
+          QWebEngineSettings::JavascriptCanAccessClipboard, QWebEngineSettings::JavascriptCanPaste,
+          QWebEngineSettings::AllowRunningInsecureContent, QWebEngineSettings::PluginsEnabled,
+          QWebEngineSettings::AllowWindowActivationFromJavaScript,
+          QWebEngineSettings::HyperlinkAuditingEnabled, QWebEngineSettings::DnsPrefetchEnabled})
+        settings->setAttribute(attribute, false);
     connect(d->page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
                 constexpr int aborted = -3; // a load replaced by another, not a failure
@@ -196,6 +234,8 @@ TEmbeddedWB::TEmbeddedWB(QWidget* parent) : QWidget(parent), d(new Private)
                     || info.errorCode() == aborted || info.url().scheme() == u"data")
                     return;
                 d->largeDocument.reset();
+                // Leads where the failed load might have: a generated document's nowhere.
+                d->page->nextLoadGenerated = d->page->generated();
                 d->view->setContent(unreachablePage(info.url()),
                                     QStringLiteral("text/html;charset=windows-1256"), info.url());
             });
@@ -239,6 +279,7 @@ void TEmbeddedWB::Navigate(const QString& url)
         target = QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
     *d->loaded = false;
     d->largeDocument.reset();
+    d->page->nextLoadGenerated = false;
     d->view->setUrl(target);
 }
 
@@ -246,6 +287,7 @@ void TEmbeddedWB::LoadFromStream(const QByteArray& windows1256Html)
 {
     *d->loaded = false;
     d->largeDocument.reset();
+    d->page->nextLoadGenerated = true;
     if (windows1256Html.size() > maxContentBytes) {
         auto file = std::make_unique<QTemporaryFile>(QDir::tempPath()
                                                      + QStringLiteral("/dorvina-XXXXXX.htm"));

@@ -26,7 +26,9 @@ public:
     // A plain file path, a file URL, a web address, or a "javascript:" URL that runs in the
     // loaded page without leaving it.
     void Navigate(const QString& url);
-    // Replaces the document with a windows-1256 HTML document; its scripts run.
+    // Replaces the document with a windows-1256 HTML document the program generated. Only
+    // what the document's own policy admits runs or loads, and the document leads nowhere:
+    // its links, forms, refreshes and frames are not followed.
     void LoadFromStream(const QByteArray& windows1256Html);
     // True once the last navigation or load has finished.
     bool isLoaded() const;

@@ -6,8 +6,8 @@
 
 using namespace dorvina;
 
-// The fixed pages carry a copy of the find script: a changed script must reach them too, or
-// the find bar stops working in them.
+// The fixed pages carry a copy of the find script and the page policy that admits it: a
+// changed script must reach them too, or the find bar stops working in them.
 class TestHtmlPages : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,10 @@ private slots:
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.contains(cp1256::fromUnicode(findScript())));
+        // The same policy as the generated pages, first in the head: a link or handler in a
+        // page runs no script but the find script.
+        QVERIFY(bytes.startsWith("<html dir=\"rtl\">\n<head>\n" + pagePolicyElement().toLatin1()
+                                 + '\n'));
         QVERIFY(bytes.contains("charset=windows-1256"));
         QVERIFY(bytes.contains("dir=\"rtl\""));
     }

@@ -61,14 +61,33 @@ private slots:
         QCOMPARE(m.controls.FontSpan("abc", "rtl"), span);
         const QString doc = m.controls.FontDocument("abc", "rtl");
         QVERIFY(doc.startsWith(
-            "<html dir=\"rtl\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
-            "charset=windows-1256\"><meta http-equiv=\"Content-Language\" content=\"fa\"><body "
-            "style=\"text-align: justify\">"));
+            "<html dir=\"rtl\">" + pagePolicyElement()
+            + "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+              "charset=windows-1256\"><meta http-equiv=\"Content-Language\" content=\"fa\"><body "
+              "style=\"text-align: justify\">"));
         QVERIFY(doc.endsWith("</body></html>"));
         // The document wraps the body exactly as the span wraps its text.
         const QString spanInner =
             span.mid(span.indexOf('>') + 1).chopped(QString("</span>").size());
         QVERIFY(doc.contains(spanInner));
+    }
+
+    // The page's policy opens its head, ahead of the font's name and the body: nothing they
+    // hold (a closed head, a policy of their own) comes before it.
+    void policy_comes_first()
+    {
+        Module m;
+        m.controls.ADOConnection1.execute("update FontSettings set FontName='x\"></head>' "
+                                          "where Id=1");
+        const QString body = "</head><meta http-equiv=\"Content-Security-Policy\" "
+                             "content=\"script-src *\"><script>alert(1)</script>";
+        const QString doc = m.controls.FontDocument(body, "rtl");
+        QCOMPARE(doc.indexOf(pagePolicyElement()), QString("<html dir=\"rtl\">").size());
+        QVERIFY(doc.indexOf("Content-Security-Policy") < doc.indexOf("</head>"));
+        QVERIFY(doc.indexOf("Content-Security-Policy") < doc.indexOf("<body"));
+        QVERIFY(doc.indexOf("Content-Security-Policy") < doc.indexOf("x\">"));
+        QVERIFY(doc.contains(body)); // the text itself is shown as given
+        QVERIFY(pagePolicy().startsWith("default-src 'none'; script-src 'sha256-"));
     }
 
     void missing_font_row_stops_the_rendering()
