@@ -72,6 +72,14 @@ public:
     void open();
     sqlite3* handle();
 
+    // What the file's quick check found when it was opened: empty for a sound file, else the
+    // engine's first complaint. A damaged file may still be read, but nothing is written to
+    // it: every statement that would change it throws DbError(damagedMessage()).
+    const QString& damage() const { return m_damage; }
+    QString damagedMessage() const;
+    // Throws DbError(damagedMessage()) when the open file is damaged (opening it first).
+    void refuseWritesIfDamaged();
+
     // Runs a statement without rows.
     void execute(const QString& statement);
     // Runs statements in SQLite's own dialect (schema work of the database builder).
@@ -94,6 +102,8 @@ private:
     QString m_requiredTable;
     sqlite3* m_db = nullptr;
     std::unique_ptr<SearchAccelerator> m_accelerator;
+    QString m_path;
+    QString m_damage;
 };
 
 // A write transaction taken at once (before anything is read), so that a check and the write
