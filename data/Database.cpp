@@ -298,6 +298,8 @@ void Connection::setConnectionString(const QString& connectionString)
 
 void Connection::close()
 {
+    m_checked = false;
+    m_damage.clear();
     m_accelerator.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -376,11 +378,6 @@ void Connection::open()
         if (!m_requiredTable.isEmpty() && !hasTable(db, m_requiredTable))
             throw notRulesDatabase();
         registerFunctions(db);
-        // Once per opening: a write into a damaged file would report success and make it
-        // worse. Reading goes on.
-        m_damage = quickCheck(db);
-        if (!m_damage.isEmpty())
-            sqlite3_set_authorizer(db, refuseWrites, nullptr);
         m_accelerator = std::make_unique<SearchAccelerator>(db);
     } catch (...) {
         sqlite3_close_v2(db);
@@ -390,17 +387,30 @@ void Connection::open()
     m_db = db;
 }
 
-QString Connection::damagedMessage() const
+const QString& Connection::damage()
+{
+    // A write into a damaged file would report success and make the damage worse. The check
+    // reads the whole file (seconds for a large one), so only a connection that writes pays it.
+    sqlite3* db = handle();
+    if (!m_checked) {
+        m_damage = quickCheck(db);
+        m_checked = true;
+        if (!m_damage.isEmpty())
+            sqlite3_set_authorizer(db, refuseWrites, nullptr);
+    }
+    return m_damage;
+}
+
+QString Connection::damagedMessage()
 {
     return QStringLiteral("Cannot update database '%1': the file is damaged (%2). It can be read, "
                           "but nothing is written to it.")
-        .arg(m_path, m_damage);
+        .arg(m_path, damage());
 }
 
 void Connection::refuseWritesIfDamaged()
 {
-    open();
-    if (!m_damage.isEmpty())
+    if (!damage().isEmpty())
         throw DbError(damagedMessage());
 }
 
@@ -485,7 +495,8 @@ sqlite3_stmt* prepareNative(sqlite3* db, const QByteArray& sql, QString& error)
 // engine refused a write into a damaged file.
 DbError failure(Connection& connection, const QString& engineText)
 {
-    if (!connection.damage().isEmpty() && sqlite3_errcode(connection.handle()) == SQLITE_AUTH)
+    // The engine refuses writes only once the check has found damage.
+    if (sqlite3_errcode(connection.handle()) == SQLITE_AUTH && !connection.damage().isEmpty())
         return DbError(connection.damagedMessage());
     return DbError(engineText);
 }
@@ -512,7 +523,7 @@ sqlite3_stmt* prepare(Connection& connection, const QString& statement)
 // A statement that would change a damaged file is refused before it runs.
 void refuseIfWritesDamaged(Connection& connection, sqlite3_stmt* stmt)
 {
-    if (!connection.damage().isEmpty() && !sqlite3_stmt_readonly(stmt)) {
+    if (!sqlite3_stmt_readonly(stmt) && !connection.damage().isEmpty()) {
         sqlite3_finalize(stmt);
         throw DbError(connection.damagedMessage());
     }
@@ -549,9 +560,10 @@ void Connection::executeNative(const QString& statements)
 {
     sqlite3* db = handle();
     const QByteArray sql = statements.toUtf8();
-    if (!m_damage.isEmpty()) {
-        // Each statement in turn, as far as it prepares before the ones ahead of it have run;
-        // any that would write is refused before anything runs.
+    if (!m_checked || !m_damage.isEmpty()) {
+        // Each statement in turn, as far as it prepares before the ones ahead of it have run,
+        // up to the first that would write: that one has the file checked, and on a damaged
+        // file it is refused before anything runs.
         const char* next = sql.constData();
         while (next && *next) {
             sqlite3_stmt* stmt = nullptr;
@@ -561,9 +573,12 @@ void Connection::executeNative(const QString& statements)
                     throw DbError(damagedMessage());
                 break;
             }
-            if (stmt)
+            const bool writes = stmt && !sqlite3_stmt_readonly(stmt);
+            if (writes)
                 refuseIfWritesDamaged(*this, stmt);
             sqlite3_finalize(stmt);
+            if (writes)
+                break;
             next = tail;
         }
     }
@@ -587,7 +602,7 @@ NativeStatement::NativeStatement(Connection& connection, const char* sql)
 {
     if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
         throw failure(connection, engineMessage(m_db));
-    if (!connection.damage().isEmpty() && !sqlite3_stmt_readonly(m_stmt)) {
+    if (!sqlite3_stmt_readonly(m_stmt) && !connection.damage().isEmpty()) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         throw DbError(connection.damagedMessage());

@@ -72,12 +72,14 @@ public:
     void open();
     sqlite3* handle();
 
-    // What the file's quick check found when it was opened: empty for a sound file, else the
-    // engine's first complaint. A damaged file may still be read, but nothing is written to
-    // it: every statement that would change it throws DbError(damagedMessage()).
-    const QString& damage() const { return m_damage; }
-    QString damagedMessage() const;
-    // Throws DbError(damagedMessage()) when the open file is damaged (opening it first).
+    // What the file's quick check found: empty for a sound file, else the engine's first
+    // complaint. The check runs once per opening, before the first statement that would
+    // write (or when this is first asked), and its verdict is kept: reading never waits for
+    // it. A damaged file may still be read, but nothing is written to it: every statement
+    // that would change it throws DbError(damagedMessage()).
+    const QString& damage();
+    QString damagedMessage();
+    // Throws DbError(damagedMessage()) when the file is damaged (opening it first).
     void refuseWritesIfDamaged();
 
     // Runs a statement without rows.
@@ -103,6 +105,7 @@ private:
     sqlite3* m_db = nullptr;
     std::unique_ptr<SearchAccelerator> m_accelerator;
     QString m_path;
+    bool m_checked = false;
     QString m_damage;
 };
 
