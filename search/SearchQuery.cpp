@@ -70,8 +70,7 @@ QByteArray SearchQueryBuilder::TermCondition(const QByteArray& term, const Searc
     // The history keeps each term once, as the user gave it; the count runs even for an
     // empty term.
     try {
-        if (m_data.CountRows("SearchHistory", "SearchTerm=" + quoted(term)) == 0
-            && !term.isEmpty())
+        if (m_data.CountRows("SearchHistory", "SearchTerm=" + quoted(term)) == 0 && !term.isEmpty())
             m_data.InsertRow("SearchHistory", "SearchTerm", quoted(term));
     } catch (const DbError& e) {
         if (m_historyFailure.isEmpty())

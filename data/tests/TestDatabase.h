@@ -53,7 +53,8 @@ INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (1, '1359/03/07', 
             Connection db;
             db.setConnectionString(TSoftwareControls::ConnectionStringFor(file));
             Query q(db);
-            q.setSql(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table));
+            q.setSql(
+                QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table));
             q.open();
             page = q.field(0).asInteger();
             q.setSql(QStringLiteral("PRAGMA page_size"));
@@ -62,7 +63,8 @@ INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (1, '1359/03/07', 
         }
         QFile f(file);
         if (page < 2 || pageSize < 1024 || !f.open(QIODevice::ReadWrite)
-            || !f.seek((page - 1) * pageSize + pageSize / 2) || f.write(QByteArray(64, '\xAA')) != 64)
+            || !f.seek((page - 1) * pageSize + pageSize / 2)
+            || f.write(QByteArray(64, '\xAA')) != 64)
             throw DbError(QStringLiteral("could not damage %1 in %2").arg(table, file));
     }
 

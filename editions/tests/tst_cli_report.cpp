@@ -128,7 +128,8 @@ private slots:
         QTest::newRow("negative year") << QStringList{"report", "years", "--from", "-1390"};
         QTest::newRow("not a year") << QStringList{"report", "years", "--to", "abc"};
         QTest::newRow("empty year") << QStringList{"report", "years", "--to", ""};
-        QTest::newRow("a date for a year") << QStringList{"report", "years", "--from", "1390/01/01"};
+        QTest::newRow("a date for a year")
+            << QStringList{"report", "years", "--from", "1390/01/01"};
     }
     void refuses_wrong_command_lines()
     {

@@ -110,7 +110,7 @@ private slots:
                               "ApprovalDate<='1387/12/29')")
             << QStringList{QStringLiteral("نفت"), QStringLiteral("گاز")};
         QTest::newRow("list joined by and, whole word, keheh folded")
-            << QStringList{"--type",       "2",      "--item", "بانک", "--place", "0", "--exact",
+            << QStringList{"--type",       "2",      "--item",   "بانک", "--place", "0", "--exact",
                            "--no-similar", "--from", "1300/1/1", "--to", "1301/2/2"}
             << QStringLiteral("( (title like '% بان[كک] %' or  title like 'بان[كک] %' or  "
                               "title like '% بان[كک]' or  title like 'بان[كک]')) And (  "
@@ -118,7 +118,8 @@ private slots:
                               ">= '1300/01/01' and ApprovalDate<='1301/02/02')")
             << QStringList{QStringLiteral("بانك")};
         QTest::newRow("quote in a term")
-            << QStringList{"--term", "O'Neil", "--place", "1", "--from", "1300/1/1", "--to", "1301/2/2"}
+            << QStringList{"--term", "O'Neil",   "--place", "1",
+                           "--from", "1300/1/1", "--to",    "1301/2/2"}
             << QStringLiteral(" (Body like '%O''Neil%') and (  RuleGroup=2) and  ( ApprovalDate "
                               ">= '1300/01/01' and ApprovalDate<='1301/02/02')")
             << QStringList{QStringLiteral("O'Neil")};
@@ -176,13 +177,27 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("one-digit month and day") << "--from" << "1390/1/1" << "1390/01/01";
-        QTest::newRow("dashes") << "--from" << "1390-1-01" << "1390/01/01";
-        QTest::newRow("Persian digits") << "--from" << "۱۳۹۰/۱/۱" << "1390/01/01";
-        QTest::newRow("Arabic-Indic digits") << "--from" << "١٣٩٠/٠١/٠١" << "1390/01/01";
-        QTest::newRow("blanks around") << "--from" << " 1390/01/01 " << "1390/01/01";
-        QTest::newRow("leap year's 30 Esfand") << "--to" << "1375/12/30" << "1375/12/30";
-        QTest::newRow("31 Shahrivar") << "--to" << "1370/6/31" << "1370/06/31";
+        QTest::newRow("one-digit month and day") << "--from"
+                                                 << "1390/1/1"
+                                                 << "1390/01/01";
+        QTest::newRow("dashes") << "--from"
+                                << "1390-1-01"
+                                << "1390/01/01";
+        QTest::newRow("Persian digits") << "--from"
+                                        << "۱۳۹۰/۱/۱"
+                                        << "1390/01/01";
+        QTest::newRow("Arabic-Indic digits") << "--from"
+                                             << "١٣٩٠/٠١/٠١"
+                                             << "1390/01/01";
+        QTest::newRow("blanks around") << "--from"
+                                       << " 1390/01/01 "
+                                       << "1390/01/01";
+        QTest::newRow("leap year's 30 Esfand") << "--to"
+                                               << "1375/12/30"
+                                               << "1375/12/30";
+        QTest::newRow("31 Shahrivar") << "--to"
+                                      << "1370/6/31"
+                                      << "1370/06/31";
     }
     void dateForms()
     {
@@ -207,17 +222,36 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("why");
-        QTest::newRow("text") << "--from" << "abc" << "is not a date";
-        QTest::newRow("empty") << "--to" << "" << "is not a date";
-        QTest::newRow("common year's 30 Esfand") << "--from" << "1402/12/30"
+        QTest::newRow("text") << "--from"
+                              << "abc"
+                              << "is not a date";
+        QTest::newRow("empty") << "--to"
+                               << ""
+                               << "is not a date";
+        QTest::newRow("common year's 30 Esfand") << "--from"
+                                                 << "1402/12/30"
                                                  << "1402 is not a leap year";
-        QTest::newRow("month 13") << "--to" << "1390/13/01" << "there is no month 13";
-        QTest::newRow("31 Mehr") << "--to" << "1390/7/31" << "month 7 has 30 days";
-        QTest::newRow("day 0") << "--from" << "1390/01/00" << "month 1 has 31 days";
-        QTest::newRow("two-digit year") << "--from" << "90/1/1" << "four digits";
-        QTest::newRow("year alone") << "--from" << "1390" << "is not a date";
-        QTest::newRow("four parts") << "--to" << "1390/1/1/1" << "is not a date";
-        QTest::newRow("three-digit month") << "--to" << "1390/001/01" << "is not a date";
+        QTest::newRow("month 13") << "--to"
+                                  << "1390/13/01"
+                                  << "there is no month 13";
+        QTest::newRow("31 Mehr") << "--to"
+                                 << "1390/7/31"
+                                 << "month 7 has 30 days";
+        QTest::newRow("day 0") << "--from"
+                               << "1390/01/00"
+                               << "month 1 has 31 days";
+        QTest::newRow("two-digit year") << "--from"
+                                        << "90/1/1"
+                                        << "four digits";
+        QTest::newRow("year alone") << "--from"
+                                    << "1390"
+                                    << "is not a date";
+        QTest::newRow("four parts") << "--to"
+                                    << "1390/1/1/1"
+                                    << "is not a date";
+        QTest::newRow("three-digit month") << "--to"
+                                           << "1390/001/01"
+                                           << "is not a date";
     }
     void dateRefusals()
     {
@@ -226,10 +260,12 @@ private slots:
         QFETCH(QString, why);
         for (const bool statementOnly : {false, true}) {
             const QStringList only = statementOnly ? QStringList{"--statement"} : QStringList();
-            const Result r = dorvinaCli(QStringList{"search", "--term", "قانون", option, given} + only);
+            const Result r =
+                dorvinaCli(QStringList{"search", "--term", "قانون", option, given} + only);
             QCOMPARE(r.status, 2);
             QCOMPARE(r.out, QString());
-            QVERIFY2(r.err.startsWith("dorvina: " + option + " '" + given + "' "), qPrintable(r.err));
+            QVERIFY2(r.err.startsWith("dorvina: " + option + " '" + given + "' "),
+                     qPrintable(r.err));
             QVERIFY2(r.err.contains(why), qPrintable(r.err));
             QCOMPARE(r.err.count(u'\n'), 1);
         }
@@ -248,9 +284,9 @@ private slots:
             // the file's mode would not stop the write).
             Connection c;
             c.setConnectionString(TSoftwareControls::ConnectionStringFor(copy));
-            c.executeNative(QStringLiteral(
-                "CREATE TRIGGER NoHistory BEFORE INSERT ON SearchHistory BEGIN "
-                "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+            c.executeNative(
+                QStringLiteral("CREATE TRIGGER NoHistory BEFORE INSERT ON SearchHistory BEGIN "
+                               "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
         }
         const QStringList args{"--type", "1", "--item", "قانون", "--item", "نفت"};
         const Result want = dorvinaCli(QStringList{"search"} + args);

@@ -330,9 +330,9 @@ void TestSearchFrame::searchWithoutHistory()
 {
     Connection& db = m_controls->ADOConnection1;
     db.execute(QStringLiteral("delete from SearchHistory")); // the term is new to the history
-    db.executeNative(QStringLiteral(
-        "CREATE TRIGGER NoHistory BEFORE INSERT ON SearchHistory BEGIN "
-        "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+    db.executeNative(
+        QStringLiteral("CREATE TRIGGER NoHistory BEFORE INSERT ON SearchHistory BEGIN "
+                       "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
     struct DropTrigger
     {
         Connection& db;
