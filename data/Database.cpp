@@ -29,6 +29,61 @@ QString engineMessage(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The file's quick check: empty when it passes (or another program's write kept it from
+// running: no verdict), else the engine's first complaint. Pages that fail their
+// authentication code make the check itself fail; that is damage too.
+QString quickCheck(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr) != SQLITE_OK)
+        return engineMessage(db);
+    QString verdict;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        // The first complaint, without the line that names the schema ("*** in database
+        // main ***").
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        for (const QString& line : QString::fromUtf8(text ? text : "").split(u'\n')) {
+            verdict = line.trimmed();
+            if (!verdict.startsWith(QLatin1String("***")))
+                break;
+        }
+        if (verdict == QLatin1String("ok"))
+            verdict.clear();
+        else if (verdict.isEmpty() || verdict.startsWith(QLatin1String("***")))
+            verdict = QStringLiteral("the quick check failed");
+    } else if (rc != SQLITE_DONE && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+        verdict = engineMessage(db);
+    }
+    sqlite3_finalize(stmt);
+    return verdict;
+}
+
+// On a damaged file the engine itself refuses whatever writes to the file (the temporary
+// database stays writable), behind the checks that give the damaged-file message.
+int refuseWrites(void*, int action, const char*, const char*, const char* database, const char*)
+{
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        return database && std::strcmp(database, "temp") == 0 ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
 // ---- LIKE -------------------------------------------------------------------------------
 
 // Whether the schema names a table (or stored query) of this name, in any case.
@@ -243,6 +298,8 @@ void Connection::setConnectionString(const QString& connectionString)
 
 void Connection::close()
 {
+    m_checked = false;
+    m_damage.clear();
     m_accelerator.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -326,11 +383,40 @@ void Connection::open()
         sqlite3_close_v2(db);
         throw;
     }
+    m_path = path;
     m_db = db;
+}
+
+const QString& Connection::damage()
+{
+    // A write into a damaged file would report success and make the damage worse. The check
+    // reads the whole file (seconds for a large one), so only a connection that writes pays it.
+    sqlite3* db = handle();
+    if (!m_checked) {
+        m_damage = quickCheck(db);
+        m_checked = true;
+        if (!m_damage.isEmpty())
+            sqlite3_set_authorizer(db, refuseWrites, nullptr);
+    }
+    return m_damage;
+}
+
+QString Connection::damagedMessage()
+{
+    return QStringLiteral("Cannot update database '%1': the file is damaged (%2). It can be read, "
+                          "but nothing is written to it.")
+        .arg(m_path, damage());
+}
+
+void Connection::refuseWritesIfDamaged()
+{
+    if (!damage().isEmpty())
+        throw DbError(damagedMessage());
 }
 
 WriteTransaction::WriteTransaction(Connection& connection) : m_connection(connection)
 {
+    m_connection.refuseWritesIfDamaged();
     m_connection.executeNative(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -405,6 +491,16 @@ sqlite3_stmt* prepareNative(sqlite3* db, const QByteArray& sql, QString& error)
     return stmt;
 }
 
+// The error of a failed statement: the engine's text, or the damaged-file message when the
+// engine refused a write into a damaged file.
+DbError failure(Connection& connection, const QString& engineText)
+{
+    // The engine refuses writes only once the check has found damage.
+    if (sqlite3_errcode(connection.handle()) == SQLITE_AUTH && !connection.damage().isEmpty())
+        return DbError(connection.damagedMessage());
+    return DbError(engineText);
+}
+
 // Prepares one statement of the rules database's dialect, with what the search index decides
 // put in where it can; the statement as written when that does not prepare.
 sqlite3_stmt* prepare(Connection& connection, const QString& statement)
@@ -420,7 +516,24 @@ sqlite3_stmt* prepare(Connection& connection, const QString& statement)
     }
     sqlite3_stmt* stmt = prepareNative(db, sql, error);
     if (!stmt)
-        throw DbError(error);
+        throw failure(connection, error);
+    return stmt;
+}
+
+// A statement that would change a damaged file is refused before it runs.
+void refuseIfWritesDamaged(Connection& connection, sqlite3_stmt* stmt)
+{
+    if (!sqlite3_stmt_readonly(stmt) && !connection.damage().isEmpty()) {
+        sqlite3_finalize(stmt);
+        throw DbError(connection.damagedMessage());
+    }
+}
+
+// prepare(), refusing a write into a damaged file.
+sqlite3_stmt* prepareChecked(Connection& connection, const QString& statement)
+{
+    sqlite3_stmt* stmt = prepare(connection, statement);
+    refuseIfWritesDamaged(connection, stmt);
     return stmt;
 }
 
@@ -435,7 +548,7 @@ struct StatementGuard
 void Connection::execute(const QString& statement)
 {
     sqlite3* db = handle();
-    StatementGuard guard{prepare(*this, statement)};
+    StatementGuard guard{prepareChecked(*this, statement)};
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
     }
@@ -446,11 +559,34 @@ void Connection::execute(const QString& statement)
 void Connection::executeNative(const QString& statements)
 {
     sqlite3* db = handle();
+    const QByteArray sql = statements.toUtf8();
+    if (!m_checked || !m_damage.isEmpty()) {
+        // Each statement in turn, as far as it prepares before the ones ahead of it have run,
+        // up to the first that would write: that one has the file checked, and on a damaged
+        // file it is refused before anything runs.
+        const char* next = sql.constData();
+        while (next && *next) {
+            sqlite3_stmt* stmt = nullptr;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(db, next, -1, &stmt, &tail) != SQLITE_OK) {
+                if (sqlite3_errcode(db) == SQLITE_AUTH)
+                    throw DbError(damagedMessage());
+                break;
+            }
+            const bool writes = stmt && !sqlite3_stmt_readonly(stmt);
+            if (writes)
+                refuseIfWritesDamaged(*this, stmt);
+            sqlite3_finalize(stmt);
+            if (writes)
+                break;
+            next = tail;
+        }
+    }
     char* error = nullptr;
-    if (sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "statement failed");
         sqlite3_free(error);
-        throw DbError(message);
+        throw failure(*this, message);
     }
 }
 
@@ -465,7 +601,12 @@ NativeStatement::NativeStatement(Connection& connection, const char* sql)
     : m_db(connection.handle())
 {
     if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        throw DbError(engineMessage(m_db));
+        throw failure(connection, engineMessage(m_db));
+    if (!sqlite3_stmt_readonly(m_stmt) && !connection.damage().isEmpty()) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(connection.damagedMessage());
+    }
 }
 
 NativeStatement::~NativeStatement()
@@ -531,7 +672,7 @@ void Query::open()
 {
     close();
     sqlite3* db = m_connection.handle();
-    StatementGuard guard{prepare(m_connection, sql())};
+    StatementGuard guard{prepareChecked(m_connection, sql())};
     sqlite3_stmt* stmt = guard.stmt;
     const int columns = sqlite3_column_count(stmt);
     std::vector<bool> boolean(static_cast<size_t>(columns));

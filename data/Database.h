@@ -72,6 +72,16 @@ public:
     void open();
     sqlite3* handle();
 
+    // What the file's quick check found: empty for a sound file, else the engine's first
+    // complaint. The check runs once per opening, before the first statement that would
+    // write (or when this is first asked), and its verdict is kept: reading never waits for
+    // it. A damaged file may still be read, but nothing is written to it: every statement
+    // that would change it throws DbError(damagedMessage()).
+    const QString& damage();
+    QString damagedMessage();
+    // Throws DbError(damagedMessage()) when the file is damaged (opening it first).
+    void refuseWritesIfDamaged();
+
     // Runs a statement without rows.
     void execute(const QString& statement);
     // Runs statements in SQLite's own dialect (schema work of the database builder).
@@ -94,6 +104,9 @@ private:
     QString m_requiredTable;
     sqlite3* m_db = nullptr;
     std::unique_ptr<SearchAccelerator> m_accelerator;
+    QString m_path;
+    bool m_checked = false;
+    QString m_damage;
 };
 
 // A write transaction taken at once (before anything is read), so that a check and the write

@@ -447,6 +447,10 @@ void TSearchFrameControl::SearchExecute()
         }
         search::SearchQueryBuilder builder(SoftwareControls());
         ShowResults(builder.SearchStatement(c));
+        // The results stand; the history that could not be written is reported after them.
+        if (!builder.HistoryFailure().isEmpty())
+            messagePresenter().error(QStringLiteral("سابقه جستجو ذخيره نشد: ")
+                                     + builder.HistoryFailure());
     });
 }
 

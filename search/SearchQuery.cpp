@@ -1,6 +1,7 @@
 #include "SearchQuery.h"
 
 #include "Codec1256.h"
+#include "DbError.h"
 #include "SoftwareControls.h"
 
 namespace dorvina::search {
@@ -68,8 +69,13 @@ QByteArray SearchQueryBuilder::TermCondition(const QByteArray& term, const Searc
 {
     // The history keeps each term once, as the user gave it; the count runs even for an
     // empty term.
-    if (m_data.CountRows("SearchHistory", "SearchTerm=" + quoted(term)) == 0 && !term.isEmpty())
-        m_data.InsertRow("SearchHistory", "SearchTerm", quoted(term));
+    try {
+        if (m_data.CountRows("SearchHistory", "SearchTerm=" + quoted(term)) == 0 && !term.isEmpty())
+            m_data.InsertRow("SearchHistory", "SearchTerm", quoted(term));
+    } catch (const DbError& e) {
+        if (m_historyFailure.isEmpty())
+            m_historyFailure = e.message();
+    }
 
     const QByteArray n = criteria.similarWords ? TSoftwareControls::SimilarLikePattern(term)
                                                : TSoftwareControls::BasicLikePattern(term);

@@ -67,8 +67,15 @@ public:
     // The condition both look-ups run under: the checked groups, after the lower bound.
     static QByteArray DateRangeCondition(const SearchCriteria& criteria);
 
+    // The engine's text of the first failed history write since this builder was made, empty
+    // when every term was recorded. A history that cannot be written (a read-only or full or
+    // damaged file) does not stop the search: the statement is built all the same and the
+    // caller tells the user that the history was not saved.
+    const QString& HistoryFailure() const { return m_historyFailure; }
+
 private:
     TSoftwareControls& m_data;
+    QString m_historyFailure;
 };
 
 // The panel's rules that need no widgets.

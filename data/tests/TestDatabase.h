@@ -8,6 +8,7 @@
 #include "SoftwareControls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace dorvina::test {
@@ -41,6 +42,31 @@ INSERT INTO ParliamentTerms (dore, StartDate, EndDate) VALUES (1, '1359/03/07', 
     }
 
     QString connectionString() const { return TSoftwareControls::ConnectionStringFor(path); }
+
+    // Overwrites bytes in the middle of the first page of `table` in the rules database at
+    // `file`: that page then fails its authentication code when it is read, while the file
+    // still opens (its schema lies on other pages).
+    static void damageTable(const QString& file, const QString& table)
+    {
+        qint64 page = 0, pageSize = 0;
+        {
+            Connection db;
+            db.setConnectionString(TSoftwareControls::ConnectionStringFor(file));
+            Query q(db);
+            q.setSql(
+                QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table));
+            q.open();
+            page = q.field(0).asInteger();
+            q.setSql(QStringLiteral("PRAGMA page_size"));
+            q.open();
+            pageSize = q.field(0).asInteger();
+        }
+        QFile f(file);
+        if (page < 2 || pageSize < 1024 || !f.open(QIODevice::ReadWrite)
+            || !f.seek((page - 1) * pageSize + pageSize / 2)
+            || f.write(QByteArray(64, '\xAA')) != 64)
+            throw DbError(QStringLiteral("could not damage %1 in %2").arg(table, file));
+    }
 
     QTemporaryDir dir;
     QString path;

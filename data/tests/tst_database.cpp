@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using namespace dorvina;
@@ -352,6 +353,70 @@ private slots:
         QFile after(fixture.path);
         if (after.open(QIODevice::ReadOnly))
             QCOMPARE(after.readAll(), before);
+    }
+
+    // A file that fails its quick check when it is opened is read as before, but every way
+    // of writing to it throws the damaged-file message, and the file keeps its bytes.
+    void damaged_file_is_read_but_never_written()
+    {
+        test::TestDatabase fixture;
+        {
+            Connection sound;
+            sound.setConnectionString(fixture.connectionString());
+            sound.open();
+            QCOMPARE(sound.damage(), QString());
+        }
+        test::TestDatabase::damageTable(fixture.path, "ParliamentTerms");
+        const auto bytes = [&fixture] {
+            QFile f(fixture.path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        Connection db;
+        db.setConnectionString(fixture.connectionString());
+        db.setRequiredTable("Rules");
+        QCOMPARE(column(db, "select Title from Rules where Id=12"), QStringList{"Oil Law"});
+        QVERIFY(!db.damage().isEmpty());
+
+        const std::function<void()> writes[] = {
+            [&] { db.execute("insert into SearchHistory (SearchTerm) values ('x')"); },
+            [&] {
+                Query q(db);
+                q.setSql("delete from Basket");
+                q.execSql();
+            },
+            [&] {
+                Query q(db);
+                q.setSql("update Rules set Title='y' where Id=12");
+                q.open();
+            },
+            [&] { db.executeNative("CREATE TABLE Other (Id INTEGER)"); },
+            [&] { db.executeNative("BEGIN; DELETE FROM Rules; COMMIT"); },
+            [&] {
+                NativeStatement s(db, "INSERT INTO SearchHistory (SearchTerm) VALUES (?1)");
+                s.bind(1, QStringLiteral("x"));
+                s.run();
+            },
+            [&] {
+                WriteTransaction t(db);
+                t.commit();
+            },
+        };
+        for (const auto& write : writes) {
+            try {
+                write();
+                QFAIL("a write into a damaged file was accepted");
+            } catch (const DbError& e) {
+                QCOMPARE(e.message(), db.damagedMessage());
+            }
+        }
+        QVERIFY2(db.damagedMessage().contains(fixture.path)
+                     && db.damagedMessage().contains(db.damage()),
+                 qPrintable(db.damagedMessage()));
+        QCOMPARE(column(db, "select count(*) from SearchHistory"), QStringList{"0"});
+        QCOMPARE(column(db, "select Title from Rules where Id=12"), QStringList{"Oil Law"});
+        db.close();
+        QCOMPARE(bytes(), before);
     }
 
     void whole_table_deletes_current_row()

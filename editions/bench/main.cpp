@@ -1,5 +1,6 @@
 // Speed of the search statements on a large corpus, by the scan and by the word index in the
-// same run, with their rows compared. Not a test: it prints figures.
+// same run, with their rows compared, after the cost of opening the file and of its quick
+// check. Not a test: it prints figures.
 //
 //   dorvina_bench [--db PATH] [--rules N] [--runs K]
 //
@@ -152,6 +153,14 @@ int main(int argc, char** argv)
         db.setConnectionString(TSoftwareControls::ConnectionStringFor(path));
         QElapsedTimer timer;
         timer.start();
+        db.open();
+        const double openMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        const bool sound = db.damage().isEmpty();
+        std::printf("opening %.0f ms; the quick check a writer runs once %.0f ms (%s, %.0f MB)\n",
+                    openMs, double(timer.nsecsElapsed()) / 1e6, sound ? "sound" : "damaged",
+                    double(QFileInfo(path).size()) / 1e6);
+        timer.restart();
         Texts texts = loadTexts(db);
         size_t distinctForms = 0;
         {

@@ -4,9 +4,11 @@
 #include "Database.h"
 #include "Help.h"
 #include "ImportCommands.h"
+#include "Inbound.h"
 #include "MakeDb.h"
 #include "MoreCommands.h"
 #include "Normalize.h"
+#include "RuleImport.h"
 #include "SearchCommands.h"
 #include "SoftwareControls.h"
 #include "TextIndex.h"
@@ -238,6 +240,33 @@ int refuseWith(std::FILE* err, const QString& why, const char* usage)
 {
     print(err, refusalLine(why, usage));
     return Refused;
+}
+
+QString solarDateOption(const QString& option, const QString& value, QString& why)
+{
+    QString reason;
+    const QString date = ruleio::solarDate(inbound::normalized(value), &reason);
+    if (date.isEmpty())
+        why = QStringLiteral("%1 '%2' %3").arg(option, value, reason);
+    return date;
+}
+
+QString solarYearOption(const QString& option, const QString& value, QString& why)
+{
+    const QString digits = inbound::normalized(value).trimmed();
+    bool ok = !digits.isEmpty() && digits.size() <= 4;
+    for (const QChar c : digits)
+        ok = ok && c >= u'0' && c <= u'9';
+    const int year = ok ? digits.toInt() : 0;
+    if (year < kFirstYear || year > kLastYear) {
+        why = QStringLiteral("%1 takes a solar year from %2 to %3, not '%4'")
+                  .arg(option)
+                  .arg(kFirstYear)
+                  .arg(kLastYear)
+                  .arg(value);
+        return {};
+    }
+    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
 int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* err)

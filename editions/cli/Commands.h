@@ -21,4 +21,17 @@ void print(std::FILE* f, const QString& text);
 // "dorvina: WHY" and the usage on `err`; the refused status.
 int refuseWith(std::FILE* err, const QString& why, const char* usage);
 
+// The value of a date option in the stored form "yyyy/mm/dd", read as the importer reads a
+// date: one or two digit months and days, "/" or "-", ASCII, Persian or Arabic-Indic digits.
+// Empty, with the refusal (naming the option) in `why`, when it is not a day of the solar
+// calendar.
+QString solarDateOption(const QString& option, const QString& value, QString& why);
+
+// The years a year option takes.
+constexpr int kFirstYear = 1;
+constexpr int kLastYear = 9999;
+// The value of a year option as the stored dates begin (four digits), in any of those digits;
+// empty, with the refusal in `why`, when it is not a whole number from kFirstYear to kLastYear.
+QString solarYearOption(const QString& option, const QString& value, QString& why);
+
 } // namespace dorvina::cli

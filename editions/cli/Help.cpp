@@ -33,7 +33,9 @@ const char kSearchUsage[] =
     "  Searches as the search panel does and lists the rules found, newest first. --type: 0\n"
     "  one term, 1 any of the listed terms, 2 all of them; --place: 0 title, 1 body, 2 both;\n"
     "  --group: the rule groups to search (the second unless given); --from and --to: the\n"
-    "  solar approval dates. --statement prints the statement instead of running it.\n";
+    "  solar approval dates, as an import takes them (1390/1/1, 1390-01-01, in ASCII, Persian\n"
+    "  or Arabic-Indic digits); a day the solar calendar does not have is refused.\n"
+    "  --statement prints the statement instead of running it.\n";
 const char kSubjectUsage[] =
     "usage: dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n"
     "  Lists the rules of a subject, or with --statement prints the statement.\n";
@@ -66,7 +68,8 @@ const char kReportUsage[] =
     "                            [--keyword TEXT] [--ascending] [--png FILE] [--svg FILE]\n"
     "  The bars of a chart of the reports screen, as a label and a value per line: the rules\n"
     "  of each parliamentary term, or of each year of a group (with a keyword in the title,\n"
-    "  newest year first unless --ascending). --png and --svg also draw the chart.\n";
+    "  newest year first unless --ascending). --from and --to take a solar year from 1 to\n"
+    "  9999 (in any digits). --png and --svg also draw the chart.\n";
 
 namespace {
 

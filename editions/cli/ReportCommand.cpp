@@ -74,12 +74,13 @@ int reportCommand(const QStringList& allArgs, std::FILE* out, std::FILE* err)
             group = args.at(++i).toInt(&ok);
             if (!ok || group < 1)
                 return refuse(err, QStringLiteral("--group takes a group number from 1"));
-        } else if (arg == QLatin1String("--from")) {
-            from = args.at(++i);
-            fromGiven = true;
-        } else if (arg == QLatin1String("--to")) {
-            to = args.at(++i);
-            toGiven = true;
+        } else if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
+            QString why;
+            const QString year = solarYearOption(arg, args.at(++i), why);
+            if (year.isEmpty())
+                return refuse(err, why);
+            (arg == QLatin1String("--from") ? from : to) = year;
+            (arg == QLatin1String("--from") ? fromGiven : toGiven) = true;
         } else if (arg == QLatin1String("--keyword")) {
             keyword = args.at(++i);
         } else if (arg == QLatin1String("--ascending")) {

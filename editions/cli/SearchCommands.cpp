@@ -132,10 +132,12 @@ QString parseSearch(const QStringList& args, SearchOptions& o)
             if (!n)
                 return QStringLiteral("--group takes a group number from 1");
             o.groups << *n;
-        } else if (arg == QLatin1String("--from")) {
-            o.from = value;
         } else {
-            o.to = value;
+            QString why;
+            const QString date = solarDateOption(arg, value, why);
+            if (date.isEmpty())
+                return why;
+            (arg == QLatin1String("--from") ? o.from : o.to) = date;
         }
     }
     if (o.db.isEmpty())
@@ -188,13 +190,16 @@ int searchCommand(const QStringList& args, std::FILE* out, std::FILE* err)
         criteria.fromDate = o.from ? *o.from : selectorText(builder.EarliestDate(criteria));
         criteria.toDate = o.to ? *o.to : selectorText(builder.LatestDate(criteria));
 
-        // Building the statement records the terms, also when it is only printed.
+        // Building the statement records the terms, also when it is only printed. A history
+        // that could not be written leaves the answer whole: the rows, then the warning.
         const QString statement = builder.SearchStatement(criteria);
-        if (o.statementOnly) {
+        if (o.statementOnly)
             print(out, statement + u'\n');
-            return Ok;
-        }
-        printRows(data.controls, statement, out);
+        else
+            printRows(data.controls, statement, out);
+        if (!builder.HistoryFailure().isEmpty())
+            print(err, QStringLiteral("dorvina: the search history was not saved: %1\n")
+                           .arg(builder.HistoryFailure()));
         return Ok;
     } catch (const DbError& e) {
         print(err, e.message() + u'\n');

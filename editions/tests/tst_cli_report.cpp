@@ -75,6 +75,9 @@ private slots:
                                  << false;
         QTest::newRow("from after to") << QStringList{"--from", "1390", "--to", "1380"}
                                        << "0" << false;
+        QTest::newRow("Persian and Arabic-Indic digits")
+            << QStringList{"--group", "2", "--from", "۱۳۶۰", "--to", " ١٣٧٠ "}
+            << "RuleGroup=2 and Sal>='1360' and Sal<='1370'" << false;
     }
     void years_match_the_counts()
     {
@@ -120,13 +123,22 @@ private slots:
         QTest::newRow("year option on terms") << QStringList{"report", "terms", "--group", "2"};
         QTest::newRow("bad group") << QStringList{"report", "years", "--group", "x"};
         QTest::newRow("missing value") << QStringList{"report", "years", "--from"};
+        QTest::newRow("year past 9999") << QStringList{"report", "years", "--from", "99999"};
+        QTest::newRow("year 0") << QStringList{"report", "years", "--to", "0"};
+        QTest::newRow("negative year") << QStringList{"report", "years", "--from", "-1390"};
+        QTest::newRow("not a year") << QStringList{"report", "years", "--to", "abc"};
+        QTest::newRow("empty year") << QStringList{"report", "years", "--to", ""};
+        QTest::newRow("a date for a year")
+            << QStringList{"report", "years", "--from", "1390/01/01"};
     }
     void refuses_wrong_command_lines()
     {
         QFETCH(QStringList, args);
-        const Result r = dorvinaCli(args);
+        const Result r = dorvinaCli(args + QStringList{"--db", db});
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.contains("usage: dorvina report"));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QCOMPARE(r.out, QString());
     }
 
     void bad_keyword_fails_with_the_engine_text()

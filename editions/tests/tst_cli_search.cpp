@@ -1,11 +1,16 @@
 #include "CliRun.h"
 #include "Commands.h"
+#include "Database.h"
+#include "SoftwareControls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace dorvina;
 
@@ -105,17 +110,18 @@ private slots:
                               "ApprovalDate<='1387/12/29')")
             << QStringList{QStringLiteral("نفت"), QStringLiteral("گاز")};
         QTest::newRow("list joined by and, whole word, keheh folded")
-            << QStringList{"--type",       "2",      "--item", "بانک", "--place", "0", "--exact",
-                           "--no-similar", "--from", "1",      "--to", "2"}
+            << QStringList{"--type",       "2",      "--item",   "بانک", "--place", "0", "--exact",
+                           "--no-similar", "--from", "1300/1/1", "--to", "1301/2/2"}
             << QStringLiteral("( (title like '% بان[كک] %' or  title like 'بان[كک] %' or  "
                               "title like '% بان[كک]' or  title like 'بان[كک]')) And (  "
                               "RuleGroup=2) and  ( ApprovalDate "
-                              ">= '1' and ApprovalDate<='2')")
+                              ">= '1300/01/01' and ApprovalDate<='1301/02/02')")
             << QStringList{QStringLiteral("بانك")};
         QTest::newRow("quote in a term")
-            << QStringList{"--term", "O'Neil", "--place", "1", "--from", "1", "--to", "2"}
+            << QStringList{"--term", "O'Neil",   "--place", "1",
+                           "--from", "1300/1/1", "--to",    "1301/2/2"}
             << QStringLiteral(" (Body like '%O''Neil%') and (  RuleGroup=2) and  ( ApprovalDate "
-                              ">= '1' and ApprovalDate<='2')")
+                              ">= '1300/01/01' and ApprovalDate<='1301/02/02')")
             << QStringList{QStringLiteral("O'Neil")};
     }
     void statements()
@@ -163,6 +169,155 @@ private slots:
             QCOMPARE(r.out, QString());
         }
         QVERIFY(history().isEmpty()); // a refused search records nothing
+    }
+
+    // A date is taken in every form an import takes, and means the day its stored form names.
+    void dateForms_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one-digit month and day") << "--from"
+                                                 << "1390/1/1"
+                                                 << "1390/01/01";
+        QTest::newRow("dashes") << "--from"
+                                << "1390-1-01"
+                                << "1390/01/01";
+        QTest::newRow("Persian digits") << "--from"
+                                        << "۱۳۹۰/۱/۱"
+                                        << "1390/01/01";
+        QTest::newRow("Arabic-Indic digits") << "--from"
+                                             << "١٣٩٠/٠١/٠١"
+                                             << "1390/01/01";
+        QTest::newRow("blanks around") << "--from"
+                                       << " 1390/01/01 "
+                                       << "1390/01/01";
+        QTest::newRow("leap year's 30 Esfand") << "--to"
+                                               << "1375/12/30"
+                                               << "1375/12/30";
+        QTest::newRow("31 Shahrivar") << "--to"
+                                      << "1370/6/31"
+                                      << "1370/06/31";
+    }
+    void dateForms()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, given);
+        QFETCH(QString, stored);
+        const QStringList groups{"--group", "2", "--group", "3"};
+        const Result want = dorvinaCli(QStringList{"search", option, stored} + groups);
+        QCOMPARE(want.status, 0);
+        QVERIFY2(want.out.count(u'\n') > 2, qPrintable(want.out)); // rows, not just the header
+        const Result r = dorvinaCli(QStringList{"search", option, given} + groups);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, want.out);
+        QVERIFY(dorvinaCli(QStringList{"search", "--statement", option, given})
+                    .out.contains(u'\'' + stored + u'\''));
+    }
+
+    // What is not a day of the solar calendar is refused, in one line, before anything runs.
+    void dateRefusals_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("text") << "--from"
+                              << "abc"
+                              << "is not a date";
+        QTest::newRow("empty") << "--to"
+                               << ""
+                               << "is not a date";
+        QTest::newRow("common year's 30 Esfand") << "--from"
+                                                 << "1402/12/30"
+                                                 << "1402 is not a leap year";
+        QTest::newRow("month 13") << "--to"
+                                  << "1390/13/01"
+                                  << "there is no month 13";
+        QTest::newRow("31 Mehr") << "--to"
+                                 << "1390/7/31"
+                                 << "month 7 has 30 days";
+        QTest::newRow("day 0") << "--from"
+                               << "1390/01/00"
+                               << "month 1 has 31 days";
+        QTest::newRow("two-digit year") << "--from"
+                                        << "90/1/1"
+                                        << "four digits";
+        QTest::newRow("year alone") << "--from"
+                                    << "1390"
+                                    << "is not a date";
+        QTest::newRow("four parts") << "--to"
+                                    << "1390/1/1/1"
+                                    << "is not a date";
+        QTest::newRow("three-digit month") << "--to"
+                                           << "1390/001/01"
+                                           << "is not a date";
+    }
+    void dateRefusals()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, given);
+        QFETCH(QString, why);
+        for (const bool statementOnly : {false, true}) {
+            const QStringList only = statementOnly ? QStringList{"--statement"} : QStringList();
+            const Result r =
+                dorvinaCli(QStringList{"search", "--term", "قانون", option, given} + only);
+            QCOMPARE(r.status, 2);
+            QCOMPARE(r.out, QString());
+            QVERIFY2(r.err.startsWith("dorvina: " + option + " '" + given + "' "),
+                     qPrintable(r.err));
+            QVERIFY2(r.err.contains(why), qPrintable(r.err));
+            QCOMPARE(r.err.count(u'\n'), 1);
+        }
+        QVERIFY(history().isEmpty());
+    }
+
+    // A history that cannot be written (a file opened read-only, a full disk) leaves the search
+    // whole: the same rows, exit status 0, and standard error says the history was not saved.
+    void historyThatCannotBeWrittenLeavesTheRows()
+    {
+        const QString copy = QStringLiteral("history.mdb");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(QStringLiteral("Db.mdb"), copy));
+        {
+            // Fails every history write as the engine fails one on a read-only file (as root,
+            // the file's mode would not stop the write).
+            Connection c;
+            c.setConnectionString(TSoftwareControls::ConnectionStringFor(copy));
+            c.executeNative(
+                QStringLiteral("CREATE TRIGGER NoHistory BEFORE INSERT ON SearchHistory BEGIN "
+                               "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+        }
+        const QStringList args{"--type", "1", "--item", "قانون", "--item", "نفت"};
+        const Result want = dorvinaCli(QStringList{"search"} + args);
+        QCOMPARE(want.status, 0);
+        QVERIFY(want.out.count(u'\n') > 2);
+        const QString warning = QStringLiteral(
+            "dorvina: the search history was not saved: attempt to write a readonly database\n");
+        Result r = dorvinaCli(QStringList{"search", "--db", copy} + args);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, want.out);
+        QCOMPARE(r.err, warning);
+        r = dorvinaCli(QStringList{"search", "--db", copy, "--statement"} + args);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.startsWith(kHead));
+        QCOMPARE(r.err, warning);
+        QCOMPARE(dorvinaCli({"sql", "--db", copy, "select count(*) from SearchHistory"}).out,
+                 QStringLiteral("count(*)\n0\n"));
+
+        // Not as root: the file's own mode makes it read-only.
+        if (::geteuid() != 0) {
+            const QString readOnly = QStringLiteral("readonly.mdb");
+            QFile::remove(readOnly);
+            QVERIFY(QFile::copy(QStringLiteral("Db.mdb"), readOnly));
+            QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+            r = dorvinaCli(QStringList{"search", "--db", readOnly} + args);
+            QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(r.status, 0);
+            QCOMPARE(r.out, want.out);
+            QVERIFY2(r.err.startsWith("dorvina: the search history was not saved: "),
+                     qPrintable(r.err));
+        }
     }
 
     void runsNewestFirst()

@@ -78,6 +78,7 @@ private slots:
     void refusals_data();
     void refusals();
     void searchInOwnWindow();
+    void searchWithoutHistory();
     void searchInInstalledWindow();
     void searchInMdiChildren();
     void enterPressesPageDefault();
@@ -321,6 +322,35 @@ void TestSearchFrame::searchInOwnWindow()
         m_controls->CountRows("SearchHistory", "SearchTerm=" + quoted(cp1256::fromUnicode(word))),
         1);
     QVERIFY(m_messages->informations.isEmpty());
+}
+
+// A history that cannot be written (a read-only or full file) leaves the results shown; the
+// failure is reported in the error box after them.
+void TestSearchFrame::searchWithoutHistory()
+{
+    Connection& db = m_controls->ADOConnection1;
+    db.execute(QStringLiteral("delete from SearchHistory")); // the term is new to the history
+    db.executeNative(
+        QStringLiteral("CREATE TRIGGER NoHistory BEFORE INSERT ON SearchHistory BEGIN "
+                       "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+    struct DropTrigger
+    {
+        Connection& db;
+        ~DropTrigger() { db.executeNative(QStringLiteral("DROP TRIGGER NoHistory")); }
+    } dropTrigger{db};
+
+    TSearchFrameControl panel;
+    panel.SearchTerm->setText(findableWord());
+    panel.SearchExecute();
+
+    TSearchResults* list = panel.standaloneResults();
+    QVERIFY(list);
+    QVERIFY(list->ADOQuery1.recordCount() > 0);
+    QVERIFY(list->window()->isVisible());
+    QCOMPARE(m_messages->errors,
+             QStringList{QStringLiteral("سابقه جستجو ذخيره نشد: attempt to write a readonly "
+                                        "database")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SearchHistory")), QStringLiteral("0"));
 }
 
 void TestSearchFrame::searchInInstalledWindow()
