@@ -137,6 +137,11 @@ bool SearchAccelerator::disabledByEnvironment()
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
+QString SearchAccelerator::disabledReason()
+{
+    return disabledByEnvironment() ? QStringLiteral("DORVINA_NO_INDEX is set") : QString();
+}
+
 namespace {
 
 // What changes when this connection or another one writes the file.
@@ -259,8 +264,8 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
         return sql;
     if (leftWhole.isEmpty() && !rulesNamed)
         leftWhole = QStringLiteral("the statement does not read Rules");
-    if (leftWhole.isEmpty() && disabledByEnvironment())
-        leftWhole = QStringLiteral("DORVINA_NO_INDEX is set");
+    if (leftWhole.isEmpty())
+        leftWhole = disabledReason();
     if (leftWhole.isEmpty() && !reader())
         leftWhole = m_whyNot;
 

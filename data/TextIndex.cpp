@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "IndexedSearch.h"
 #include "JetLike.h"
 #include "NativeRows.h"
 
@@ -205,6 +206,9 @@ const char kDropTriggers[] = "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DR
                              "EXISTS DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS "
                              "DorvinaIndexStaleDelete;";
 constexpr size_t kPieceWords = 400;
+// Identifiers beyond twice the rules' number by more than this are too spread out for a flag
+// per identifier.
+constexpr qint64 kDenseSlack = 65536;
 
 } // namespace
 
@@ -257,13 +261,18 @@ BuildReport build(Connection& connection)
     BuildReport report;
     std::unordered_map<std::string, uint32_t> ids;
     std::vector<std::string> dictionary;
+    // Each word's rules by their ordinal in identifier order (the rows come in that order), so
+    // the lists cost four bytes an entry whatever the identifiers are; `ruleIds` maps back.
     std::vector<std::vector<uint32_t>> postings;
+    std::vector<qint64> ruleIds;
     std::vector<qint64> nulls;
     {
         Native rows(db, "SELECT Id, Body FROM Rules ORDER BY Id");
         std::vector<std::string_view> found;
         while (rows.step()) {
             const qint64 id = sqlite3_column_int64(rows.stmt, 0);
+            const uint32_t ordinal = uint32_t(ruleIds.size());
+            ruleIds.push_back(id);
             ++report.rules;
             if (sqlite3_column_type(rows.stmt, 1) == SQLITE_NULL) {
                 nulls.push_back(id);
@@ -278,8 +287,8 @@ BuildReport build(Connection& connection)
                     postings.emplace_back();
                 }
                 std::vector<uint32_t>& list = postings[it->second];
-                if (list.empty() || list.back() != uint32_t(id))
-                    list.push_back(uint32_t(id));
+                if (list.empty() || list.back() != ordinal)
+                    list.push_back(ordinal);
             }
         }
     }
@@ -303,10 +312,13 @@ BuildReport build(Connection& connection)
             Native insert(db, "INSERT INTO DorvinaIndexWords (Id, Word, Rules, Postings) VALUES "
                               "(?1, ?2, ?3, ?4)");
             std::string blob;
+            std::vector<qint64> list;
             qint64 wordId = 0;
             for (uint32_t i : order) {
                 fingerprint.add(dictionary[i], qint64(postings[i].size()));
-                const std::vector<uint32_t>& list = postings[i];
+                list.clear();
+                for (uint32_t ordinal : postings[i])
+                    list.push_back(ruleIds[ordinal]);
                 encodePostings(list, blob);
                 sqlite3_bind_int64(insert.stmt, 1, ++wordId);
                 sqlite3_bind_text(insert.stmt, 2, dictionary[i].data(), int(dictionary[i].size()),
@@ -340,7 +352,9 @@ BuildReport build(Connection& connection)
 
 QString unusableReason(Connection& connection)
 {
-    QString why;
+    QString why = SearchAccelerator::disabledReason();
+    if (!why.isEmpty())
+        return why;
     TextIndexReader::open(connection.handle(), &why);
     return why;
 }
@@ -604,9 +618,10 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             at = comma + 1;
         }
         {
-            Native max(db, "SELECT max(Id) FROM Rules");
+            Native max(db, "SELECT count(*), max(Id) FROM Rules");
             max.step();
-            reader->m_maxId = sqlite3_column_int64(max.stmt, 0);
+            reader->m_ruleCount = max.integer(0);
+            reader->m_maxId = max.integer(1);
             max.step();
         }
         reader->m_postings = std::make_unique<Statement>();
@@ -706,15 +721,63 @@ std::optional<std::vector<qint64>> TextIndexReader::lookup(std::string_view utf8
         *words = qint64(matched.size());
     if (matched.size() > maxWords)
         return std::nullopt;
-    std::vector<char> seen(size_t(m_maxId) + 1, 0);
-    for (size_t i : matched)
-        for (qint64 id : postings(m_wordIds[i]))
-            seen[size_t(id)] = 1;
+    return unite(matched);
+}
+
+std::vector<qint64> TextIndexReader::unite(const std::vector<size_t>& matched)
+{
+    if (matched.empty())
+        return {};
+    if (matched.size() == 1)
+        return postings(m_wordIds[matched.front()]);
     std::vector<qint64> ids;
-    for (size_t id = 0; id < seen.size(); ++id)
-        if (seen[id])
-            ids.push_back(qint64(id));
+    if (m_maxId <= 2 * m_ruleCount + kDenseSlack) {
+        // Identifiers about as many as the rules (the usual numbering): a flag per identifier.
+        std::vector<char> seen(size_t(m_maxId) + 1, 0);
+        for (size_t i : matched)
+            for (qint64 id : postings(m_wordIds[i]))
+                seen[size_t(id)] = 1;
+        for (size_t id = 0; id < seen.size(); ++id)
+            if (seen[id])
+                ids.push_back(qint64(id));
+        return ids;
+    }
+    // Identifiers spread far beyond the rules' number: a flag per rule, found by the rule's
+    // place among the sorted identifiers. A list is sorted, so each search starts where the
+    // one before ended and gallops forward.
+    const std::vector<qint64>& all = ruleIds();
+    std::vector<char> seen(all.size(), 0);
+    for (size_t i : matched) {
+        auto at = all.begin();
+        for (qint64 id : postings(m_wordIds[i])) {
+            size_t step = 1;
+            auto from = at;
+            while (all.end() - from > qint64(step) && *(from + qint64(step)) < id) {
+                from += qint64(step);
+                step *= 2;
+            }
+            const auto to = all.end() - from > qint64(step) ? from + qint64(step) + 1 : all.end();
+            at = std::lower_bound(from, to, id);
+            if (at == all.end() || *at != id)
+                throw DbError(QStringLiteral("The search index is damaged."));
+            seen[size_t(at - all.begin())] = 1;
+        }
+    }
+    for (size_t k = 0; k < seen.size(); ++k)
+        if (seen[k])
+            ids.push_back(all[k]);
     return ids;
+}
+
+const std::vector<qint64>& TextIndexReader::ruleIds()
+{
+    if (m_ruleIds.empty()) {
+        Native all(m_db, "SELECT Id FROM Rules");
+        while (all.step())
+            m_ruleIds.push_back(all.integer(0));
+        std::sort(m_ruleIds.begin(), m_ruleIds.end());
+    }
+    return m_ruleIds;
 }
 
 } // namespace dorvina

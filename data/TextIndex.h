@@ -120,6 +120,10 @@ public:
 private:
     TextIndexReader() = default;
     std::vector<qint64> postings(qint64 wordId);
+    // The rules of the words numbered `matched` (places in the dictionary), sorted, each once.
+    std::vector<qint64> unite(const std::vector<size_t>& matched);
+    // Every rule's identifier, sorted; read when first needed.
+    const std::vector<qint64>& ruleIds();
 
     sqlite3* m_db = nullptr;
     std::string m_blob;              // the words, each followed by '\n'
@@ -128,6 +132,8 @@ private:
     std::vector<qint64> m_wordIds;
     std::vector<qint64> m_nullBodies;
     qint64 m_maxId = 0;
+    qint64 m_ruleCount = 0;
+    std::vector<qint64> m_ruleIds;
     struct Statement;
     std::unique_ptr<Statement> m_postings;
 };

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "MakeDb.h"
 #include "SoftwareControls.h"
+#include "TestDatabase.h"
 #include "TextIndex.h"
 
 #include <QRandomGenerator>
@@ -286,6 +287,38 @@ private slots:
         QCOMPARE(byIndex, byScan);
         textindex::build(*c);
         c->close();
+    }
+
+    // Identifiers far beyond the rules' number (up to the largest a double holds exactly) are
+    // searched as any other: the index finds the rows of the scan.
+    void huge_identifiers_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("one word") << QStringLiteral("%نفت%");
+        QTest::newRow("words of many rules") << QStringLiteral("%ن%");
+        QTest::newRow("a class") << QStringLiteral("%[كک]ار%");
+        QTest::newRow("digits") << QStringLiteral("%1%");
+        QTest::newRow("no word") << QStringLiteral("%ژژژ%");
+    }
+    void huge_identifiers()
+    {
+        QFETCH(QString, pattern);
+        test::TestDatabase small;
+        Connection db;
+        db.setConnectionString(small.connectionString());
+        db.executeNative(QStringLiteral(
+            "INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh, Body) VALUES "
+            "(1000000000000000, 'a', '1390/01/01', 2, 0, 'نفت و کار 1'), "
+            "(9007199254740991, 'b', '1390/01/02', 2, 0, 'کار ماده 1 نان'), "
+            "(4294967297, 'c', '1390/01/03', 2, 0, 'نفت نان')"));
+        textindex::build(db);
+        db.close();
+        const QString statement = bodyStatement(pattern);
+        const QStringList lines = db.explain(statement);
+        QVERIFY2(lines.value(0).contains(QLatin1String(": index (")), qPrintable(lines.join(u'|')));
+        const auto [byIndex, byScan] = both(db, statement);
+        QCOMPARE(byIndex, byScan);
+        QVERIFY(byIndex.error.isEmpty());
     }
 
     void words_are_cut_at_separators()

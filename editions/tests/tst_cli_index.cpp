@@ -49,6 +49,17 @@ private slots:
         QVERIFY(dorvinaCli({"sql", "--db", db, "--verbose", "select 1"}).err.contains("in use"));
     }
 
+    // Turned off by the environment, the index is not in use, and --verbose says why.
+    void verbose_tells_when_the_environment_turns_the_index_off()
+    {
+        qputenv("DORVINA_NO_INDEX", "1");
+        const test::CliResult run = dorvinaCli({"sql", "--db", db, "--verbose", statement});
+        qunsetenv("DORVINA_NO_INDEX");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QStringLiteral("search index: DORVINA_NO_INDEX is set\n"));
+        QCOMPARE(run.out, dorvinaCli({"sql", "--db", db, statement}).out);
+    }
+
     void refuses_wrong_command_lines()
     {
         QCOMPARE(dorvinaCli({"index", "--db"}).status, 2);
