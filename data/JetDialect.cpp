@@ -239,7 +239,7 @@ private:
                         append(m_out, m_tokens[b]);
                 }
             }
-            member(b, end, compound);
+            member(b, end, compound, end >= to || !isCompound(m_tokens[end]));
             start = end;
             if (end >= to || !isCompound(m_tokens[end]))
                 break;
@@ -248,7 +248,24 @@ private:
             append(m_out, m_tokens[start]);
     }
 
-    void member(size_t from, size_t to, bool inCompound)
+    // The "order by" of the member from `from` to `to` at its own level, or `to`.
+    size_t orderBy(size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to; ++i) {
+            if (isPunct(m_tokens[i], "(")) {
+                i = std::min(m_close[i], to);
+            } else if (isWord(m_tokens[i], "order")) {
+                const size_t by = nextSolid(m_tokens, i + 1);
+                if (by < to && isWord(m_tokens[by], "by"))
+                    return i;
+            }
+        }
+        return to;
+    }
+
+    // `last`: the member closes a compound statement, whose ORDER BY, written at its end,
+    // sorts the whole compound and not just this member.
+    void member(size_t from, size_t to, bool inCompound, bool last = false)
     {
         // "select [distinct|all|distinctrow] top n" at the start of the member.
         size_t distinctRow = to, top = to, count = to;
@@ -273,11 +290,14 @@ private:
                 count = k;
             }
         }
-        // A member of a compound statement takes its limit inside a sub-select of its own.
+        // A member of a compound statement takes its limit inside a sub-select of its own; the
+        // last member's ORDER BY stays outside it, for the compound. The member's TOP then
+        // takes its rows in the member's own order (none), as the source engine does.
+        const size_t end = count < to && inCompound && last ? orderBy(from, to) : to;
         if (count < to && inCompound)
             m_out += QStringLiteral(" SELECT * FROM (");
         const qsizetype bodyStart = m_out.size();
-        for (size_t pos = from; pos < to; ++pos) {
+        for (size_t pos = from; pos < end; ++pos) {
             if (pos == top || pos == count)
                 continue;
             if (pos == distinctRow) {
@@ -302,6 +322,8 @@ private:
             return;
         if (inCompound) {
             m_out += QStringLiteral(" LIMIT ") + m_tokens[count].text + QStringLiteral(") ");
+            for (size_t pos = end; pos < to; ++pos)
+                append(m_out, m_tokens[pos]);
         } else {
             // The select stands trimmed, with the limit closing it.
             qsizetype end = m_out.size();
