@@ -11,6 +11,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -65,6 +66,47 @@ struct Fingerprint
         ++words;
     }
     std::string text() const { return std::to_string(words) + ":" + std::to_string(hash); }
+};
+
+// A checksum of the postings: the sum, modulo 2^64, of a hash of each (word, rule) pair. The
+// order of the words and of their lists does not change it, so it is kept up to date by adding
+// and taking away the pairs a write gains and loses, and a list moved to another word, or
+// changed behind the writers' backs, no longer adds up.
+struct PostingSum
+{
+    uint64_t sum = 0;
+    static uint64_t mix(uint64_t x)
+    {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ull;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    }
+    // The part of the hash that depends on the word alone.
+    static uint64_t key(std::string_view word)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : word)
+            h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+    static uint64_t pair(uint64_t wordKey, qint64 rule) { return mix(wordKey ^ mix(uint64_t(rule))); }
+    template<typename Ids>
+    void add(std::string_view word, const Ids& ids)
+    {
+        const uint64_t k = key(word);
+        for (const auto id : ids)
+            sum += pair(k, qint64(id));
+    }
+    template<typename Ids>
+    void remove(std::string_view word, const Ids& ids)
+    {
+        const uint64_t k = key(word);
+        for (const auto id : ids)
+            sum -= pair(k, qint64(id));
+    }
+    std::string text() const { return std::to_string(sum); }
 };
 
 // The letters the search patterns put in one class (kaf and keheh; the yehs, alefs, waws and
@@ -193,15 +235,22 @@ std::string coverage(sqlite3* db)
 }
 
 const char kRebuild[] = "rebuild it with: dorvina index";
+// The layout of the index's tables and records; an index of another one is rebuilt.
+const char kVersion[] = "2";
 
-// Any change to the rules' identifiers or bodies marks the index stale.
+// Any change to the rules' identifiers or bodies marks the index stale and clears the
+// checksum of its postings, so that setting the stale flag back by hand does not make the index
+// trusted again.
+#define DORVINA_INDEX_STALE                                                                        \
+    " BEGIN UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; UPDATE DorvinaIndexMeta SET " \
+    "Value='' WHERE Key='postings'; END;"
 const char kTriggers[] =
-    "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules BEGIN UPDATE "
-    "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
-    "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules BEGIN "
-    "UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
-    "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules BEGIN UPDATE "
-    "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;";
+    "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules" DORVINA_INDEX_STALE
+    "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules" DORVINA_INDEX_STALE
+    "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules" DORVINA_INDEX_STALE;
+#undef DORVINA_INDEX_STALE
+const char kTriggerNames[] = "('DorvinaIndexStaleInsert', 'DorvinaIndexStaleUpdate', "
+                             "'DorvinaIndexStaleDelete')";
 const char kDropTriggers[] = "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DROP TRIGGER IF "
                              "EXISTS DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS "
                              "DorvinaIndexStaleDelete;";
@@ -301,6 +350,7 @@ BuildReport build(Connection& connection)
 
     const QString coverageText = QString::fromStdString(coverage(db));
     Fingerprint fingerprint;
+    PostingSum postingSum;
     connection.executeNative(QStringLiteral("BEGIN"));
     try {
         drop(connection);
@@ -319,6 +369,7 @@ BuildReport build(Connection& connection)
                 list.clear();
                 for (uint32_t ordinal : postings[i])
                     list.push_back(ruleIds[ordinal]);
+                postingSum.add(dictionary[i], list);
                 encodePostings(list, blob);
                 sqlite3_bind_int64(insert.stmt, 1, ++wordId);
                 sqlite3_bind_text(insert.stmt, 2, dictionary[i].data(), int(dictionary[i].size()),
@@ -334,9 +385,11 @@ BuildReport build(Connection& connection)
         for (qint64 id : nulls)
             nullList += (nullList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
         connection.executeNative(
-            QStringLiteral("INSERT INTO DorvinaIndexMeta VALUES ('version', '1'), ('stale', '0'), "
-                           "('coverage', '%1'), ('nulls', '%2'), ('words', '%3');")
-                .arg(coverageText, nullList, QString::fromStdString(fingerprint.text())));
+            QStringLiteral("INSERT INTO DorvinaIndexMeta VALUES ('version', '%5'), ('stale', '0'), "
+                           "('coverage', '%1'), ('nulls', '%2'), ('words', '%3'), "
+                           "('postings', '%4');")
+                .arg(coverageText, nullList, QString::fromStdString(fingerprint.text()),
+                     QString::fromStdString(postingSum.text()), QLatin1String(kVersion)));
         connection.executeNative(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -396,7 +449,8 @@ Update::Update(Connection& connection) : m_connection(connection)
 {
     sqlite3* db = connection.handle();
     m_hadIndex = hasTable(db, "DorvinaIndexMeta") && hasTable(db, "DorvinaIndexWords");
-    m_usable = m_hadIndex && metaValue(db, "version") == "1" && metaValue(db, "stale") == "0"
+    m_usable = m_hadIndex && metaValue(db, "version") == kVersion && metaValue(db, "stale") == "0"
+               && !metaValue(db, "postings").empty()
                && metaValue(db, "coverage") == coverage(db);
     // The triggers would mark the index stale once per row written, each time at the cost of
     // journaling (and encrypting) the pages the row touched: marked once here instead, and
@@ -490,6 +544,9 @@ bool Update::finish()
             if (before.text() != metaValue(db, "words"))
                 return false;
         }
+        // The checksum follows the pairs each word loses and gains (a wrong one stays wrong).
+        PostingSum postingSum;
+        postingSum.sum = std::strtoull(metaValue(db, "postings").c_str(), nullptr, 10);
         Native get(db, "SELECT Rules, Postings FROM DorvinaIndexWords WHERE Id=?1");
         Native put(db, "UPDATE DorvinaIndexWords SET Rules=?2, Postings=?3 WHERE Id=?1");
         Native remove(db, "DELETE FROM DorvinaIndexWords WHERE Id=?1");
@@ -518,6 +575,7 @@ bool Update::finish()
             get.reset();
             if (!whole)
                 return false;
+            postingSum.remove(entry.word, ids);
             std::sort(change.removed.begin(), change.removed.end());
             kept.clear();
             std::set_difference(ids.begin(), ids.end(), change.removed.begin(),
@@ -526,6 +584,7 @@ bool Update::finish()
             std::set_union(kept.begin(), kept.end(), change.added.begin(), change.added.end(),
                            std::back_inserter(ids));
             entry.rules = qint64(ids.size());
+            postingSum.add(entry.word, ids);
             if (ids.empty()) {
                 remove.bind(1, entry.id);
                 remove.step();
@@ -548,15 +607,20 @@ bool Update::finish()
             encodePostings(list, blob);
             sqlite3_bind_blob(add.stmt, 4, blob.data(), int(blob.size()), SQLITE_STATIC);
             add.step();
+            postingSum.add(word, list);
             dictionary.push_back({nextId, word, qint64(list.size())});
         }
         Fingerprint after;
         for (const Entry& entry : dictionary)
             if (entry.rules > 0)
                 after.add(entry.word, entry.rules);
-        Native stored(db, "UPDATE DorvinaIndexMeta SET Value=?1 WHERE Key='words'");
-        stored.bind(1, after.text());
-        stored.step();
+        Native stored(db, "UPDATE DorvinaIndexMeta SET Value=?2 WHERE Key=?1");
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"words", after.text()},
+                                         {"postings", postingSum.text()}}) {
+            stored.bind(1, key);
+            stored.bind(2, value);
+            stored.step();
+        }
     }
     Native meta(db, "UPDATE DorvinaIndexMeta SET Value=?2 WHERE Key=?1");
     const std::pair<const char*, std::string> values[] = {
@@ -578,7 +642,8 @@ struct TextIndexReader::Statement
 
 TextIndexReader::~TextIndexReader() = default;
 
-std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* whyNot)
+std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* whyNot,
+                                                       bool checkPostings)
 {
     const auto refuse = [whyNot](const QString& why) -> std::unique_ptr<TextIndexReader> {
         if (whyNot)
@@ -588,19 +653,57 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
     try {
         if (!hasTable(db, "DorvinaIndexMeta") || !hasTable(db, "DorvinaIndexWords"))
             return refuse(QStringLiteral("the database has no search index"));
-        if (metaValue(db, "version") != "1")
+        if (metaValue(db, "version") != kVersion)
             return refuse(QStringLiteral("the search index is of another kind; ") + kRebuild);
-        if (metaValue(db, "stale") != "0" || metaValue(db, "coverage") != coverage(db))
+        const std::string storedSum = metaValue(db, "postings");
+        if (metaValue(db, "stale") != "0" || storedSum.empty()
+            || metaValue(db, "coverage") != coverage(db))
             return refuse(QStringLiteral("the search index does not match the rules; ")
                           + kRebuild);
+        {
+            Native triggers(db, (std::string("SELECT count(*) FROM sqlite_master WHERE "
+                                             "type='trigger' AND tbl_name='Rules' AND name IN ")
+                                 + kTriggerNames)
+                                    .c_str());
+            triggers.step();
+            const bool inPlace = triggers.integer(0) == 3;
+            triggers.step();
+            if (!inPlace)
+                return refuse(QStringLiteral("the search index is not kept up to date (its "
+                                             "triggers are missing); ")
+                              + kRebuild);
+        }
         std::unique_ptr<TextIndexReader> reader(new TextIndexReader);
         reader->m_db = db;
-        Fingerprint fingerprint;
         {
-            Native words(db, "SELECT Id, Word, Rules FROM DorvinaIndexWords ORDER BY Id");
+            Native max(db, "SELECT count(*), max(Id) FROM Rules");
+            max.step();
+            reader->m_ruleCount = max.integer(0);
+            reader->m_maxId = max.integer(1);
+            max.step();
+        }
+        Fingerprint fingerprint;
+        // Every list is read and added up at open, at the cost of reading the index once
+        // (the engine reads the pages of the words anyway; the long lists add their own).
+        PostingSum postingSum;
+        std::vector<qint64> ids;
+        {
+            Native words(db, checkPostings
+                                 ? "SELECT Id, Word, Rules, Postings FROM DorvinaIndexWords "
+                                   "ORDER BY Id"
+                                 : "SELECT Id, Word, Rules FROM DorvinaIndexWords ORDER BY Id");
             while (words.step()) {
                 const std::string_view w = words.text(1);
                 fingerprint.add(w, sqlite3_column_int64(words.stmt, 2));
+                if (checkPostings) {
+                    const auto* p =
+                        static_cast<const unsigned char*>(sqlite3_column_blob(words.stmt, 3));
+                    if (!decodePostings(p, sqlite3_column_bytes(words.stmt, 3), words.integer(2),
+                                        reader->m_maxId, ids))
+                        return refuse(QStringLiteral("the search index is damaged; ")
+                                      + kRebuild);
+                    postingSum.add(w, ids);
+                }
                 reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
                 reader->m_blob.append(w);
                 reader->m_blob.push_back('\n');
@@ -608,21 +711,15 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             }
             reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
         }
-        reader->m_folded = foldedText(reader->m_blob);
-        if (fingerprint.text() != metaValue(db, "words"))
+        if (fingerprint.text() != metaValue(db, "words")
+            || (checkPostings && postingSum.text() != storedSum))
             return refuse(QStringLiteral("the search index is damaged; ") + kRebuild);
+        reader->m_folded = foldedText(reader->m_blob);
         const std::string nulls = metaValue(db, "nulls");
         for (size_t at = 0; at < nulls.size();) {
             const size_t comma = std::min(nulls.find(',', at), nulls.size());
             reader->m_nullBodies.push_back(std::stoll(nulls.substr(at, comma - at)));
             at = comma + 1;
-        }
-        {
-            Native max(db, "SELECT count(*), max(Id) FROM Rules");
-            max.step();
-            reader->m_ruleCount = max.integer(0);
-            reader->m_maxId = max.integer(1);
-            max.step();
         }
         reader->m_postings = std::make_unique<Statement>();
         reader->m_postings->q = std::make_unique<Native>(

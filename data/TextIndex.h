@@ -100,8 +100,11 @@ private:
 class TextIndexReader
 {
 public:
-    // Null when the database has no usable index (the reason is kept for messages).
-    static std::unique_ptr<TextIndexReader> open(sqlite3* db, QString* whyNot);
+    // Null when the database has no usable index (the reason is kept for messages). The
+    // postings are checked against their checksum unless `checkPostings` is false (for
+    // measuring what the check costs).
+    static std::unique_ptr<TextIndexReader> open(sqlite3* db, QString* whyNot,
+                                                 bool checkPostings = true);
     ~TextIndexReader();
 
     // The identifiers of the rules whose body matches `utf8Pattern`, sorted; nothing when the
