@@ -7,6 +7,7 @@
 #include "NativeRows.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -68,10 +69,12 @@ struct Fingerprint
     std::string text() const { return std::to_string(words) + ":" + std::to_string(hash); }
 };
 
-// A checksum of the postings: the sum, modulo 2^64, of a hash of each (word, rule) pair. The
-// order of the words and of their lists does not change it, so it is kept up to date by adding
-// and taking away the pairs a write gains and loses, and a list moved to another word, or
-// changed behind the writers' backs, no longer adds up.
+// A checksum of the postings: the sum, modulo 2^64, of a hash of each word with its list of
+// rules as stored (the list of a word has one form: its sorted identifiers, coded as they are).
+// The order of the words does not change it, so it is kept up to date by taking away the words
+// a write changes as they were and adding them as they become, and a list moved to another
+// word, or changed behind the writers' backs, no longer adds up. Hashing the stored bytes
+// rather than each decoded identifier keeps the check at open near the cost of reading them.
 struct PostingSum
 {
     uint64_t sum = 0;
@@ -91,20 +94,32 @@ struct PostingSum
             h = (h ^ c) * 1099511628211ull;
         return h;
     }
-    static uint64_t pair(uint64_t wordKey, qint64 rule) { return mix(wordKey ^ mix(uint64_t(rule))); }
-    template<typename Ids>
-    void add(std::string_view word, const Ids& ids)
+    // A list as stored, eight bytes at a time (read as little-endian on any machine).
+    static uint64_t list(const unsigned char* p, size_t n)
     {
-        const uint64_t k = key(word);
-        for (const auto id : ids)
-            sum += pair(k, qint64(id));
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            h = (h ^ qFromLittleEndian<quint64>(p + i)) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+        }
+        uint64_t tail = 0;
+        for (size_t k = 0; i + k < n; ++k)
+            tail |= uint64_t(p[i + k]) << (8 * k);
+        return mix(h ^ tail);
     }
-    template<typename Ids>
-    void remove(std::string_view word, const Ids& ids)
+    static uint64_t entry(std::string_view word, const unsigned char* p, size_t n)
     {
-        const uint64_t k = key(word);
-        for (const auto id : ids)
-            sum -= pair(k, qint64(id));
+        return mix(key(word) ^ list(p, n));
+    }
+    void add(std::string_view word, const unsigned char* p, size_t n) { sum += entry(word, p, n); }
+    void remove(std::string_view word, const unsigned char* p, size_t n)
+    {
+        sum -= entry(word, p, n);
+    }
+    void add(std::string_view word, const std::string& blob)
+    {
+        add(word, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
     }
     std::string text() const { return std::to_string(sum); }
 };
@@ -369,8 +384,8 @@ BuildReport build(Connection& connection)
                 list.clear();
                 for (uint32_t ordinal : postings[i])
                     list.push_back(ruleIds[ordinal]);
-                postingSum.add(dictionary[i], list);
                 encodePostings(list, blob);
+                postingSum.add(dictionary[i], blob);
                 sqlite3_bind_int64(insert.stmt, 1, ++wordId);
                 sqlite3_bind_text(insert.stmt, 2, dictionary[i].data(), int(dictionary[i].size()),
                                   SQLITE_STATIC);
@@ -450,8 +465,7 @@ Update::Update(Connection& connection) : m_connection(connection)
     sqlite3* db = connection.handle();
     m_hadIndex = hasTable(db, "DorvinaIndexMeta") && hasTable(db, "DorvinaIndexWords");
     m_usable = m_hadIndex && metaValue(db, "version") == kVersion && metaValue(db, "stale") == "0"
-               && !metaValue(db, "postings").empty()
-               && metaValue(db, "coverage") == coverage(db);
+               && !metaValue(db, "postings").empty() && metaValue(db, "coverage") == coverage(db);
     // The triggers would mark the index stale once per row written, each time at the cost of
     // journaling (and encrypting) the pages the row touched: marked once here instead, and
     // put back in finish(). A transaction rolled back puts them back by itself.
@@ -570,12 +584,13 @@ bool Update::finish()
             if (!get.step())
                 return false;
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(get.stmt, 1));
-            const bool whole = decodePostings(p, sqlite3_column_bytes(get.stmt, 1), get.integer(0),
+            const int bytes = sqlite3_column_bytes(get.stmt, 1);
+            const bool whole = decodePostings(p, bytes, get.integer(0),
                                               std::numeric_limits<qint64>::max(), ids);
+            postingSum.remove(entry.word, p, size_t(bytes));
             get.reset();
             if (!whole)
                 return false;
-            postingSum.remove(entry.word, ids);
             std::sort(change.removed.begin(), change.removed.end());
             kept.clear();
             std::set_difference(ids.begin(), ids.end(), change.removed.begin(),
@@ -584,12 +599,12 @@ bool Update::finish()
             std::set_union(kept.begin(), kept.end(), change.added.begin(), change.added.end(),
                            std::back_inserter(ids));
             entry.rules = qint64(ids.size());
-            postingSum.add(entry.word, ids);
             if (ids.empty()) {
                 remove.bind(1, entry.id);
                 remove.step();
             } else {
                 store(put, entry.id, ids);
+                postingSum.add(entry.word, blob);
             }
             touched.erase(found);
         }
@@ -607,7 +622,7 @@ bool Update::finish()
             encodePostings(list, blob);
             sqlite3_bind_blob(add.stmt, 4, blob.data(), int(blob.size()), SQLITE_STATIC);
             add.step();
-            postingSum.add(word, list);
+            postingSum.add(word, blob);
             dictionary.push_back({nextId, word, qint64(list.size())});
         }
         Fingerprint after;
@@ -684,9 +699,9 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
         }
         Fingerprint fingerprint;
         // Every list is read and added up at open, at the cost of reading the index once
-        // (the engine reads the pages of the words anyway; the long lists add their own).
+        // (the engine reads the pages of the words anyway; the long lists add their own). The
+        // lists are decoded, and checked further, when a search reads them.
         PostingSum postingSum;
-        std::vector<qint64> ids;
         {
             Native words(db, checkPostings
                                  ? "SELECT Id, Word, Rules, Postings FROM DorvinaIndexWords "
@@ -695,15 +710,11 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             while (words.step()) {
                 const std::string_view w = words.text(1);
                 fingerprint.add(w, sqlite3_column_int64(words.stmt, 2));
-                if (checkPostings) {
-                    const auto* p =
-                        static_cast<const unsigned char*>(sqlite3_column_blob(words.stmt, 3));
-                    if (!decodePostings(p, sqlite3_column_bytes(words.stmt, 3), words.integer(2),
-                                        reader->m_maxId, ids))
-                        return refuse(QStringLiteral("the search index is damaged; ")
-                                      + kRebuild);
-                    postingSum.add(w, ids);
-                }
+                if (checkPostings)
+                    postingSum.add(w,
+                                   static_cast<const unsigned char*>(
+                                       sqlite3_column_blob(words.stmt, 3)),
+                                   size_t(sqlite3_column_bytes(words.stmt, 3)));
                 reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
                 reader->m_blob.append(w);
                 reader->m_blob.push_back('\n');
