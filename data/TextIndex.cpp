@@ -269,6 +269,20 @@ const char kTriggerNames[] = "('DorvinaIndexStaleInsert', 'DorvinaIndexStaleUpda
 const char kDropTriggers[] = "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DROP TRIGGER IF "
                              "EXISTS DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS "
                              "DorvinaIndexStaleDelete;";
+// The triggers that keep the index's record true are all there: without them, a change of the
+// rules may have gone unrecorded.
+bool triggersInPlace(sqlite3* db)
+{
+    Native triggers(db, (std::string("SELECT count(*) FROM sqlite_master WHERE type='trigger' "
+                                     "AND tbl_name='Rules' AND name IN ")
+                         + kTriggerNames)
+                            .c_str());
+    triggers.step();
+    const bool inPlace = triggers.integer(0) == 3;
+    triggers.step();
+    return inPlace;
+}
+
 constexpr size_t kPieceWords = 400;
 // Identifiers beyond twice the rules' number by more than this are too spread out for a flag
 // per identifier.
@@ -465,7 +479,8 @@ Update::Update(Connection& connection) : m_connection(connection)
     sqlite3* db = connection.handle();
     m_hadIndex = hasTable(db, "DorvinaIndexMeta") && hasTable(db, "DorvinaIndexWords");
     m_usable = m_hadIndex && metaValue(db, "version") == kVersion && metaValue(db, "stale") == "0"
-               && !metaValue(db, "postings").empty() && metaValue(db, "coverage") == coverage(db);
+               && !metaValue(db, "postings").empty() && triggersInPlace(db)
+               && metaValue(db, "coverage") == coverage(db);
     // The triggers would mark the index stale once per row written, each time at the cost of
     // journaling (and encrypting) the pages the row touched: marked once here instead, and
     // put back in finish(). A transaction rolled back puts them back by itself.
@@ -675,19 +690,10 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             || metaValue(db, "coverage") != coverage(db))
             return refuse(QStringLiteral("the search index does not match the rules; ")
                           + kRebuild);
-        {
-            Native triggers(db, (std::string("SELECT count(*) FROM sqlite_master WHERE "
-                                             "type='trigger' AND tbl_name='Rules' AND name IN ")
-                                 + kTriggerNames)
-                                    .c_str());
-            triggers.step();
-            const bool inPlace = triggers.integer(0) == 3;
-            triggers.step();
-            if (!inPlace)
-                return refuse(QStringLiteral("the search index is not kept up to date (its "
-                                             "triggers are missing); ")
-                              + kRebuild);
-        }
+        if (!triggersInPlace(db))
+            return refuse(QStringLiteral("the search index is not kept up to date (its "
+                                         "triggers are missing); ")
+                          + kRebuild);
         std::unique_ptr<TextIndexReader> reader(new TextIndexReader);
         reader->m_db = db;
         {
