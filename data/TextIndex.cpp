@@ -284,8 +284,9 @@ bool triggersInPlace(sqlite3* db)
 }
 
 constexpr size_t kPieceWords = 400;
-// Identifiers beyond twice the rules' number by more than this are too spread out for a flag
-// per identifier.
+// A flag per identifier, as long as that makes no more than this many flags per rule (and a
+// few more): the quickest union, with memory and time still bounded by the rules' number.
+constexpr qint64 kFlagsPerRule = 64;
 constexpr qint64 kDenseSlack = 65536;
 
 } // namespace
@@ -845,8 +846,9 @@ std::vector<qint64> TextIndexReader::unite(const std::vector<size_t>& matched)
     if (matched.size() == 1)
         return postings(m_wordIds[matched.front()]);
     std::vector<qint64> ids;
-    if (m_maxId <= 2 * m_ruleCount + kDenseSlack) {
-        // Identifiers about as many as the rules (the usual numbering): a flag per identifier.
+    if (m_maxId <= kFlagsPerRule * m_ruleCount + kDenseSlack) {
+        // Identifiers not much more spread than the rules (the usual numbering): a flag per
+        // identifier.
         std::vector<char> seen(size_t(m_maxId) + 1, 0);
         for (size_t i : matched)
             for (qint64 id : postings(m_wordIds[i]))
