@@ -187,7 +187,7 @@ void encodePostings(const Ids& ids, std::string& blob)
 }
 
 // The identifiers back from a stored list; false when it is damaged (a gap of nothing, an
-// identifier beyond `maxId`, a cut varint, or not `count` of them).
+// identifier beyond `maxId` or below 0, a cut varint, or not `count` of them).
 bool decodePostings(const unsigned char* p, int n, qint64 count, qint64 maxId,
                     std::vector<qint64>& ids)
 {
@@ -209,7 +209,7 @@ bool decodePostings(const unsigned char* p, int n, qint64 count, qint64 maxId,
         if (delta == 0 && !ids.empty())
             return false;
         last += delta;
-        if (qint64(last) > maxId)
+        if (last > uint64_t(std::max<qint64>(maxId, 0)))
             return false;
         ids.push_back(qint64(last));
     }
