@@ -296,34 +296,37 @@ private:
         const size_t end = count < to && inCompound && last ? orderBy(from, to) : to;
         if (count < to && inCompound)
             m_out += QStringLiteral(" SELECT * FROM (");
-        const qsizetype bodyStart = m_out.size();
-        for (size_t pos = from; pos < end; ++pos) {
-            if (pos == top || pos == count)
-                continue;
-            if (pos == distinctRow) {
-                append(m_out, {Token::Word, QStringLiteral("DISTINCT")});
-                continue;
-            }
-            if (isPunct(m_tokens[pos], "(")) {
-                const size_t inner = nextSolid(m_tokens, pos + 1);
-                if (inner < to && isWord(m_tokens[inner], "select")) {
-                    const size_t close = std::min(m_close[pos], to);
-                    m_out += u'(';
-                    range(pos + 1, close);
-                    if (close < to)
-                        m_out += u')';
-                    pos = close;
+        // The tokens from `first` to `last`, sub-statements translated.
+        const auto copy = [&](size_t first, size_t last) {
+            for (size_t pos = first; pos < last; ++pos) {
+                if (pos == top || pos == count)
+                    continue;
+                if (pos == distinctRow) {
+                    append(m_out, {Token::Word, QStringLiteral("DISTINCT")});
                     continue;
                 }
+                if (isPunct(m_tokens[pos], "(")) {
+                    const size_t inner = nextSolid(m_tokens, pos + 1);
+                    if (inner < last && isWord(m_tokens[inner], "select")) {
+                        const size_t close = std::min(m_close[pos], last);
+                        m_out += u'(';
+                        range(pos + 1, close);
+                        if (close < last)
+                            m_out += u')';
+                        pos = close;
+                        continue;
+                    }
+                }
+                append(m_out, m_tokens[pos]);
             }
-            append(m_out, m_tokens[pos]);
-        }
+        };
+        const qsizetype bodyStart = m_out.size();
+        copy(from, end);
         if (count >= to)
             return;
         if (inCompound) {
             m_out += QStringLiteral(" LIMIT ") + m_tokens[count].text + QStringLiteral(") ");
-            for (size_t pos = end; pos < to; ++pos)
-                append(m_out, m_tokens[pos]);
+            copy(end, to);
         } else {
             // The select stands trimmed, with the limit closing it.
             qsizetype end = m_out.size();

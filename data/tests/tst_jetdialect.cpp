@@ -54,6 +54,10 @@ private slots:
             << "select a from t union select top 2 b from u where (c=1) order by a desc"
             << "select a from t union SELECT * FROM ( select   b from u where (c=1)  LIMIT 2) "
                "order by a desc";
+        QTest::newRow("top in the last member: a sub-select in the order by")
+            << "select a from t union select top 1 b from u order by (select top 1 c from v)"
+            << "select a from t union SELECT * FROM ( select   b from u  LIMIT 1) order by "
+               "(select   c from v LIMIT 1)";
         QTest::newRow("top in the last member: an order by in parentheses stays in them")
             << "select a from t union select top 1 b from (select b from u order by b)"
             << "select a from t union SELECT * FROM ( select   b from (select b from u order by "
