@@ -137,6 +137,11 @@ bool SearchAccelerator::disabledByEnvironment()
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
+QString SearchAccelerator::disabledReason()
+{
+    return disabledByEnvironment() ? QStringLiteral("DORVINA_NO_INDEX is set") : QString();
+}
+
 namespace {
 
 // What changes when this connection or another one writes the file.
@@ -151,14 +156,14 @@ std::pair<long long, long long> writeMarks(sqlite3* db)
     return {sqlite3_total_changes(db), version};
 }
 
-// The index's own record of itself: its stale flag and the fingerprint of its words.
+// The index's own record of itself: its stale flag and the fingerprints of its words and postings.
 std::string indexState(sqlite3* db)
 {
     std::string state;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT Key, Value FROM DorvinaIndexMeta WHERE Key IN ('stale', "
-                           "'words') ORDER BY Key",
+                           "SELECT Key, Value FROM DorvinaIndexMeta WHERE Key IN ('postings', "
+                           "'stale', 'words') ORDER BY Key",
                            -1, &stmt, nullptr)
         == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -259,8 +264,8 @@ std::string SearchAccelerator::rewrite(const std::string& sql, QStringList* expl
         return sql;
     if (leftWhole.isEmpty() && !rulesNamed)
         leftWhole = QStringLiteral("the statement does not read Rules");
-    if (leftWhole.isEmpty() && disabledByEnvironment())
-        leftWhole = QStringLiteral("DORVINA_NO_INDEX is set");
+    if (leftWhole.isEmpty())
+        leftWhole = disabledReason();
     if (leftWhole.isEmpty() && !reader())
         leftWhole = m_whyNot;
 

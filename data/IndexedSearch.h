@@ -34,6 +34,8 @@ public:
     std::string rewrite(const std::string& sql, QStringList* explain = nullptr);
 
     static bool disabledByEnvironment();
+    // Why the environment keeps the index out of use; empty when it does not.
+    static QString disabledReason();
 
     // The rules found for the predicate numbered `set` (sorted), or null when no longer kept.
     const std::vector<long long>* foundRules(int set) const;

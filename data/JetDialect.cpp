@@ -239,7 +239,7 @@ private:
                         append(m_out, m_tokens[b]);
                 }
             }
-            member(b, end, compound);
+            member(b, end, compound, end >= to || !isCompound(m_tokens[end]));
             start = end;
             if (end >= to || !isCompound(m_tokens[end]))
                 break;
@@ -248,7 +248,24 @@ private:
             append(m_out, m_tokens[start]);
     }
 
-    void member(size_t from, size_t to, bool inCompound)
+    // The "order by" of the member from `from` to `to` at its own level, or `to`.
+    size_t orderBy(size_t from, size_t to) const
+    {
+        for (size_t i = from; i < to; ++i) {
+            if (isPunct(m_tokens[i], "(")) {
+                i = std::min(m_close[i], to);
+            } else if (isWord(m_tokens[i], "order")) {
+                const size_t by = nextSolid(m_tokens, i + 1);
+                if (by < to && isWord(m_tokens[by], "by"))
+                    return i;
+            }
+        }
+        return to;
+    }
+
+    // `last`: the member closes a compound statement, whose ORDER BY, written at its end,
+    // sorts the whole compound and not just this member.
+    void member(size_t from, size_t to, bool inCompound, bool last = false)
     {
         // "select [distinct|all|distinctrow] top n" at the start of the member.
         size_t distinctRow = to, top = to, count = to;
@@ -273,35 +290,43 @@ private:
                 count = k;
             }
         }
-        // A member of a compound statement takes its limit inside a sub-select of its own.
+        // A member of a compound statement takes its limit inside a sub-select of its own; the
+        // last member's ORDER BY stays outside it, for the compound. The member's TOP then
+        // takes its rows in the member's own order (none), as the source engine does.
+        const size_t end = count < to && inCompound && last ? orderBy(from, to) : to;
         if (count < to && inCompound)
             m_out += QStringLiteral(" SELECT * FROM (");
-        const qsizetype bodyStart = m_out.size();
-        for (size_t pos = from; pos < to; ++pos) {
-            if (pos == top || pos == count)
-                continue;
-            if (pos == distinctRow) {
-                append(m_out, {Token::Word, QStringLiteral("DISTINCT")});
-                continue;
-            }
-            if (isPunct(m_tokens[pos], "(")) {
-                const size_t inner = nextSolid(m_tokens, pos + 1);
-                if (inner < to && isWord(m_tokens[inner], "select")) {
-                    const size_t close = std::min(m_close[pos], to);
-                    m_out += u'(';
-                    range(pos + 1, close);
-                    if (close < to)
-                        m_out += u')';
-                    pos = close;
+        // The tokens from `first` to `last`, sub-statements translated.
+        const auto copy = [&](size_t first, size_t last) {
+            for (size_t pos = first; pos < last; ++pos) {
+                if (pos == top || pos == count)
+                    continue;
+                if (pos == distinctRow) {
+                    append(m_out, {Token::Word, QStringLiteral("DISTINCT")});
                     continue;
                 }
+                if (isPunct(m_tokens[pos], "(")) {
+                    const size_t inner = nextSolid(m_tokens, pos + 1);
+                    if (inner < last && isWord(m_tokens[inner], "select")) {
+                        const size_t close = std::min(m_close[pos], last);
+                        m_out += u'(';
+                        range(pos + 1, close);
+                        if (close < last)
+                            m_out += u')';
+                        pos = close;
+                        continue;
+                    }
+                }
+                append(m_out, m_tokens[pos]);
             }
-            append(m_out, m_tokens[pos]);
-        }
+        };
+        const qsizetype bodyStart = m_out.size();
+        copy(from, end);
         if (count >= to)
             return;
         if (inCompound) {
             m_out += QStringLiteral(" LIMIT ") + m_tokens[count].text + QStringLiteral(") ");
+            copy(end, to);
         } else {
             // The select stands trimmed, with the limit closing it.
             qsizetype end = m_out.size();

@@ -2,14 +2,17 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "IndexedSearch.h"
 #include "JetLike.h"
 #include "NativeRows.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -64,6 +67,61 @@ struct Fingerprint
         ++words;
     }
     std::string text() const { return std::to_string(words) + ":" + std::to_string(hash); }
+};
+
+// A checksum of the postings: the sum, modulo 2^64, of a hash of each word with its list of
+// rules as stored (the list of a word has one form: its sorted identifiers, coded as they are).
+// The order of the words does not change it, so it is kept up to date by taking away the words
+// a write changes as they were and adding them as they become, and a list moved to another
+// word, or changed behind the writers' backs, no longer adds up. Hashing the stored bytes
+// rather than each decoded identifier keeps the check at open near the cost of reading them.
+struct PostingSum
+{
+    uint64_t sum = 0;
+    static uint64_t mix(uint64_t x)
+    {
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ull;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    }
+    // The part of the hash that depends on the word alone.
+    static uint64_t key(std::string_view word)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : word)
+            h = (h ^ c) * 1099511628211ull;
+        return h;
+    }
+    // A list as stored, eight bytes at a time (read as little-endian on any machine).
+    static uint64_t list(const unsigned char* p, size_t n)
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            h = (h ^ qFromLittleEndian<quint64>(p + i)) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+        }
+        uint64_t tail = 0;
+        for (size_t k = 0; i + k < n; ++k)
+            tail |= uint64_t(p[i + k]) << (8 * k);
+        return mix(h ^ tail);
+    }
+    static uint64_t entry(std::string_view word, const unsigned char* p, size_t n)
+    {
+        return mix(key(word) ^ list(p, n));
+    }
+    void add(std::string_view word, const unsigned char* p, size_t n) { sum += entry(word, p, n); }
+    void remove(std::string_view word, const unsigned char* p, size_t n)
+    {
+        sum -= entry(word, p, n);
+    }
+    void add(std::string_view word, const std::string& blob)
+    {
+        add(word, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
+    }
+    std::string text() const { return std::to_string(sum); }
 };
 
 // The letters the search patterns put in one class (kaf and keheh; the yehs, alefs, waws and
@@ -129,7 +187,7 @@ void encodePostings(const Ids& ids, std::string& blob)
 }
 
 // The identifiers back from a stored list; false when it is damaged (a gap of nothing, an
-// identifier beyond `maxId`, a cut varint, or not `count` of them).
+// identifier beyond `maxId` or below 0, a cut varint, or not `count` of them).
 bool decodePostings(const unsigned char* p, int n, qint64 count, qint64 maxId,
                     std::vector<qint64>& ids)
 {
@@ -151,7 +209,7 @@ bool decodePostings(const unsigned char* p, int n, qint64 count, qint64 maxId,
         if (delta == 0 && !ids.empty())
             return false;
         last += delta;
-        if (qint64(last) > maxId)
+        if (last > uint64_t(std::max<qint64>(maxId, 0)))
             return false;
         ids.push_back(qint64(last));
     }
@@ -192,19 +250,44 @@ std::string coverage(sqlite3* db)
 }
 
 const char kRebuild[] = "rebuild it with: dorvina index";
+// The layout of the index's tables and records; an index of another one is rebuilt.
+const char kVersion[] = "2";
 
-// Any change to the rules' identifiers or bodies marks the index stale.
+// Any change to the rules' identifiers or bodies marks the index stale and clears the
+// checksum of its postings, so that setting the stale flag back by hand does not make the index
+// trusted again.
+#define DORVINA_INDEX_STALE                                                                        \
+    " BEGIN UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; UPDATE DorvinaIndexMeta SET " \
+    "Value='' WHERE Key='postings'; END;"
 const char kTriggers[] =
-    "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules BEGIN UPDATE "
-    "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
-    "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules BEGIN "
-    "UPDATE DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;"
-    "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules BEGIN UPDATE "
-    "DorvinaIndexMeta SET Value='1' WHERE Key='stale'; END;";
+    "CREATE TRIGGER DorvinaIndexStaleInsert AFTER INSERT ON Rules" DORVINA_INDEX_STALE
+    "CREATE TRIGGER DorvinaIndexStaleUpdate AFTER UPDATE OF Id, Body ON Rules" DORVINA_INDEX_STALE
+    "CREATE TRIGGER DorvinaIndexStaleDelete AFTER DELETE ON Rules" DORVINA_INDEX_STALE;
+#undef DORVINA_INDEX_STALE
+const char kTriggerNames[] = "('DorvinaIndexStaleInsert', 'DorvinaIndexStaleUpdate', "
+                             "'DorvinaIndexStaleDelete')";
 const char kDropTriggers[] = "DROP TRIGGER IF EXISTS DorvinaIndexStaleInsert; DROP TRIGGER IF "
                              "EXISTS DorvinaIndexStaleUpdate; DROP TRIGGER IF EXISTS "
                              "DorvinaIndexStaleDelete;";
+// The triggers that keep the index's record true are all there: without them, a change of the
+// rules may have gone unrecorded.
+bool triggersInPlace(sqlite3* db)
+{
+    Native triggers(db, (std::string("SELECT count(*) FROM sqlite_master WHERE type='trigger' "
+                                     "AND tbl_name='Rules' AND name IN ")
+                         + kTriggerNames)
+                            .c_str());
+    triggers.step();
+    const bool inPlace = triggers.integer(0) == 3;
+    triggers.step();
+    return inPlace;
+}
+
 constexpr size_t kPieceWords = 400;
+// A flag per identifier, as long as that makes no more than this many flags per rule (and a
+// few more): the quickest union, with memory and time still bounded by the rules' number.
+constexpr qint64 kFlagsPerRule = 64;
+constexpr qint64 kDenseSlack = 65536;
 
 } // namespace
 
@@ -257,13 +340,18 @@ BuildReport build(Connection& connection)
     BuildReport report;
     std::unordered_map<std::string, uint32_t> ids;
     std::vector<std::string> dictionary;
+    // Each word's rules by their ordinal in identifier order (the rows come in that order), so
+    // the lists cost four bytes an entry whatever the identifiers are; `ruleIds` maps back.
     std::vector<std::vector<uint32_t>> postings;
+    std::vector<qint64> ruleIds;
     std::vector<qint64> nulls;
     {
         Native rows(db, "SELECT Id, Body FROM Rules ORDER BY Id");
         std::vector<std::string_view> found;
         while (rows.step()) {
             const qint64 id = sqlite3_column_int64(rows.stmt, 0);
+            const uint32_t ordinal = uint32_t(ruleIds.size());
+            ruleIds.push_back(id);
             ++report.rules;
             if (sqlite3_column_type(rows.stmt, 1) == SQLITE_NULL) {
                 nulls.push_back(id);
@@ -278,8 +366,8 @@ BuildReport build(Connection& connection)
                     postings.emplace_back();
                 }
                 std::vector<uint32_t>& list = postings[it->second];
-                if (list.empty() || list.back() != uint32_t(id))
-                    list.push_back(uint32_t(id));
+                if (list.empty() || list.back() != ordinal)
+                    list.push_back(ordinal);
             }
         }
     }
@@ -292,6 +380,7 @@ BuildReport build(Connection& connection)
 
     const QString coverageText = QString::fromStdString(coverage(db));
     Fingerprint fingerprint;
+    PostingSum postingSum;
     connection.executeNative(QStringLiteral("BEGIN"));
     try {
         drop(connection);
@@ -303,11 +392,15 @@ BuildReport build(Connection& connection)
             Native insert(db, "INSERT INTO DorvinaIndexWords (Id, Word, Rules, Postings) VALUES "
                               "(?1, ?2, ?3, ?4)");
             std::string blob;
+            std::vector<qint64> list;
             qint64 wordId = 0;
             for (uint32_t i : order) {
                 fingerprint.add(dictionary[i], qint64(postings[i].size()));
-                const std::vector<uint32_t>& list = postings[i];
+                list.clear();
+                for (uint32_t ordinal : postings[i])
+                    list.push_back(ruleIds[ordinal]);
                 encodePostings(list, blob);
+                postingSum.add(dictionary[i], blob);
                 sqlite3_bind_int64(insert.stmt, 1, ++wordId);
                 sqlite3_bind_text(insert.stmt, 2, dictionary[i].data(), int(dictionary[i].size()),
                                   SQLITE_STATIC);
@@ -322,9 +415,11 @@ BuildReport build(Connection& connection)
         for (qint64 id : nulls)
             nullList += (nullList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
         connection.executeNative(
-            QStringLiteral("INSERT INTO DorvinaIndexMeta VALUES ('version', '1'), ('stale', '0'), "
-                           "('coverage', '%1'), ('nulls', '%2'), ('words', '%3');")
-                .arg(coverageText, nullList, QString::fromStdString(fingerprint.text())));
+            QStringLiteral("INSERT INTO DorvinaIndexMeta VALUES ('version', '%5'), ('stale', '0'), "
+                           "('coverage', '%1'), ('nulls', '%2'), ('words', '%3'), "
+                           "('postings', '%4');")
+                .arg(coverageText, nullList, QString::fromStdString(fingerprint.text()),
+                     QString::fromStdString(postingSum.text()), QLatin1String(kVersion)));
         connection.executeNative(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
@@ -340,7 +435,9 @@ BuildReport build(Connection& connection)
 
 QString unusableReason(Connection& connection)
 {
-    QString why;
+    QString why = SearchAccelerator::disabledReason();
+    if (!why.isEmpty())
+        return why;
     TextIndexReader::open(connection.handle(), &why);
     return why;
 }
@@ -382,7 +479,8 @@ Update::Update(Connection& connection) : m_connection(connection)
 {
     sqlite3* db = connection.handle();
     m_hadIndex = hasTable(db, "DorvinaIndexMeta") && hasTable(db, "DorvinaIndexWords");
-    m_usable = m_hadIndex && metaValue(db, "version") == "1" && metaValue(db, "stale") == "0"
+    m_usable = m_hadIndex && metaValue(db, "version") == kVersion && metaValue(db, "stale") == "0"
+               && !metaValue(db, "postings").empty() && triggersInPlace(db)
                && metaValue(db, "coverage") == coverage(db);
     // The triggers would mark the index stale once per row written, each time at the cost of
     // journaling (and encrypting) the pages the row touched: marked once here instead, and
@@ -476,6 +574,9 @@ bool Update::finish()
             if (before.text() != metaValue(db, "words"))
                 return false;
         }
+        // The checksum follows the pairs each word loses and gains (a wrong one stays wrong).
+        PostingSum postingSum;
+        postingSum.sum = std::strtoull(metaValue(db, "postings").c_str(), nullptr, 10);
         Native get(db, "SELECT Rules, Postings FROM DorvinaIndexWords WHERE Id=?1");
         Native put(db, "UPDATE DorvinaIndexWords SET Rules=?2, Postings=?3 WHERE Id=?1");
         Native remove(db, "DELETE FROM DorvinaIndexWords WHERE Id=?1");
@@ -499,8 +600,10 @@ bool Update::finish()
             if (!get.step())
                 return false;
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(get.stmt, 1));
-            const bool whole = decodePostings(p, sqlite3_column_bytes(get.stmt, 1), get.integer(0),
+            const int bytes = sqlite3_column_bytes(get.stmt, 1);
+            const bool whole = decodePostings(p, bytes, get.integer(0),
                                               std::numeric_limits<qint64>::max(), ids);
+            postingSum.remove(entry.word, p, size_t(bytes));
             get.reset();
             if (!whole)
                 return false;
@@ -517,6 +620,7 @@ bool Update::finish()
                 remove.step();
             } else {
                 store(put, entry.id, ids);
+                postingSum.add(entry.word, blob);
             }
             touched.erase(found);
         }
@@ -534,15 +638,20 @@ bool Update::finish()
             encodePostings(list, blob);
             sqlite3_bind_blob(add.stmt, 4, blob.data(), int(blob.size()), SQLITE_STATIC);
             add.step();
+            postingSum.add(word, blob);
             dictionary.push_back({nextId, word, qint64(list.size())});
         }
         Fingerprint after;
         for (const Entry& entry : dictionary)
             if (entry.rules > 0)
                 after.add(entry.word, entry.rules);
-        Native stored(db, "UPDATE DorvinaIndexMeta SET Value=?1 WHERE Key='words'");
-        stored.bind(1, after.text());
-        stored.step();
+        Native stored(db, "UPDATE DorvinaIndexMeta SET Value=?2 WHERE Key=?1");
+        for (const auto& [key, value] : {std::pair<const char*, std::string>{"words", after.text()},
+                                         {"postings", postingSum.text()}}) {
+            stored.bind(1, key);
+            stored.bind(2, value);
+            stored.step();
+        }
     }
     Native meta(db, "UPDATE DorvinaIndexMeta SET Value=?2 WHERE Key=?1");
     const std::pair<const char*, std::string> values[] = {
@@ -564,7 +673,8 @@ struct TextIndexReader::Statement
 
 TextIndexReader::~TextIndexReader() = default;
 
-std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* whyNot)
+std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* whyNot,
+                                                       bool checkPostings)
 {
     const auto refuse = [whyNot](const QString& why) -> std::unique_ptr<TextIndexReader> {
         if (whyNot)
@@ -574,19 +684,44 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
     try {
         if (!hasTable(db, "DorvinaIndexMeta") || !hasTable(db, "DorvinaIndexWords"))
             return refuse(QStringLiteral("the database has no search index"));
-        if (metaValue(db, "version") != "1")
+        if (metaValue(db, "version") != kVersion)
             return refuse(QStringLiteral("the search index is of another kind; ") + kRebuild);
-        if (metaValue(db, "stale") != "0" || metaValue(db, "coverage") != coverage(db))
+        const std::string storedSum = metaValue(db, "postings");
+        if (metaValue(db, "stale") != "0" || storedSum.empty()
+            || metaValue(db, "coverage") != coverage(db))
             return refuse(QStringLiteral("the search index does not match the rules; ")
+                          + kRebuild);
+        if (!triggersInPlace(db))
+            return refuse(QStringLiteral("the search index is not kept up to date (its "
+                                         "triggers are missing); ")
                           + kRebuild);
         std::unique_ptr<TextIndexReader> reader(new TextIndexReader);
         reader->m_db = db;
-        Fingerprint fingerprint;
         {
-            Native words(db, "SELECT Id, Word, Rules FROM DorvinaIndexWords ORDER BY Id");
+            Native max(db, "SELECT count(*), max(Id) FROM Rules");
+            max.step();
+            reader->m_ruleCount = max.integer(0);
+            reader->m_maxId = max.integer(1);
+            max.step();
+        }
+        Fingerprint fingerprint;
+        // Every list is read and added up at open, at the cost of reading the index once
+        // (the engine reads the pages of the words anyway; the long lists add their own). The
+        // lists are decoded, and checked further, when a search reads them.
+        PostingSum postingSum;
+        {
+            Native words(db, checkPostings
+                                 ? "SELECT Id, Word, Rules, Postings FROM DorvinaIndexWords "
+                                   "ORDER BY Id"
+                                 : "SELECT Id, Word, Rules FROM DorvinaIndexWords ORDER BY Id");
             while (words.step()) {
                 const std::string_view w = words.text(1);
                 fingerprint.add(w, sqlite3_column_int64(words.stmt, 2));
+                if (checkPostings)
+                    postingSum.add(w,
+                                   static_cast<const unsigned char*>(
+                                       sqlite3_column_blob(words.stmt, 3)),
+                                   size_t(sqlite3_column_bytes(words.stmt, 3)));
                 reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
                 reader->m_blob.append(w);
                 reader->m_blob.push_back('\n');
@@ -594,20 +729,15 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             }
             reader->m_offsets.push_back(uint32_t(reader->m_blob.size()));
         }
-        reader->m_folded = foldedText(reader->m_blob);
-        if (fingerprint.text() != metaValue(db, "words"))
+        if (fingerprint.text() != metaValue(db, "words")
+            || (checkPostings && postingSum.text() != storedSum))
             return refuse(QStringLiteral("the search index is damaged; ") + kRebuild);
+        reader->m_folded = foldedText(reader->m_blob);
         const std::string nulls = metaValue(db, "nulls");
         for (size_t at = 0; at < nulls.size();) {
             const size_t comma = std::min(nulls.find(',', at), nulls.size());
             reader->m_nullBodies.push_back(std::stoll(nulls.substr(at, comma - at)));
             at = comma + 1;
-        }
-        {
-            Native max(db, "SELECT max(Id) FROM Rules");
-            max.step();
-            reader->m_maxId = sqlite3_column_int64(max.stmt, 0);
-            max.step();
         }
         reader->m_postings = std::make_unique<Statement>();
         reader->m_postings->q = std::make_unique<Native>(
@@ -706,15 +836,64 @@ std::optional<std::vector<qint64>> TextIndexReader::lookup(std::string_view utf8
         *words = qint64(matched.size());
     if (matched.size() > maxWords)
         return std::nullopt;
-    std::vector<char> seen(size_t(m_maxId) + 1, 0);
-    for (size_t i : matched)
-        for (qint64 id : postings(m_wordIds[i]))
-            seen[size_t(id)] = 1;
+    return unite(matched);
+}
+
+std::vector<qint64> TextIndexReader::unite(const std::vector<size_t>& matched)
+{
+    if (matched.empty())
+        return {};
+    if (matched.size() == 1)
+        return postings(m_wordIds[matched.front()]);
     std::vector<qint64> ids;
-    for (size_t id = 0; id < seen.size(); ++id)
-        if (seen[id])
-            ids.push_back(qint64(id));
+    if (m_maxId <= kFlagsPerRule * m_ruleCount + kDenseSlack) {
+        // Identifiers not much more spread than the rules (the usual numbering): a flag per
+        // identifier.
+        std::vector<char> seen(size_t(m_maxId) + 1, 0);
+        for (size_t i : matched)
+            for (qint64 id : postings(m_wordIds[i]))
+                seen[size_t(id)] = 1;
+        for (size_t id = 0; id < seen.size(); ++id)
+            if (seen[id])
+                ids.push_back(qint64(id));
+        return ids;
+    }
+    // Identifiers spread far beyond the rules' number: a flag per rule, found by the rule's
+    // place among the sorted identifiers. A list is sorted, so each search starts where the
+    // one before ended and gallops forward.
+    const std::vector<qint64>& all = ruleIds();
+    std::vector<char> seen(all.size(), 0);
+    for (size_t i : matched) {
+        auto at = all.begin();
+        for (qint64 id : postings(m_wordIds[i])) {
+            size_t step = 1;
+            auto from = at;
+            while (all.end() - from > qint64(step) && *(from + qint64(step)) < id) {
+                from += qint64(step);
+                step *= 2;
+            }
+            const auto to = all.end() - from > qint64(step) ? from + qint64(step) + 1 : all.end();
+            at = std::lower_bound(from, to, id);
+            if (at == all.end() || *at != id)
+                throw DbError(QStringLiteral("The search index is damaged."));
+            seen[size_t(at - all.begin())] = 1;
+        }
+    }
+    for (size_t k = 0; k < seen.size(); ++k)
+        if (seen[k])
+            ids.push_back(all[k]);
     return ids;
+}
+
+const std::vector<qint64>& TextIndexReader::ruleIds()
+{
+    if (m_ruleIds.empty()) {
+        Native all(m_db, "SELECT Id FROM Rules");
+        while (all.step())
+            m_ruleIds.push_back(all.integer(0));
+        std::sort(m_ruleIds.begin(), m_ruleIds.end());
+    }
+    return m_ruleIds;
 }
 
 } // namespace dorvina

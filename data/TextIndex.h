@@ -100,8 +100,11 @@ private:
 class TextIndexReader
 {
 public:
-    // Null when the database has no usable index (the reason is kept for messages).
-    static std::unique_ptr<TextIndexReader> open(sqlite3* db, QString* whyNot);
+    // Null when the database has no usable index (the reason is kept for messages). The
+    // postings are checked against their checksum unless `checkPostings` is false (for
+    // measuring what the check costs).
+    static std::unique_ptr<TextIndexReader> open(sqlite3* db, QString* whyNot,
+                                                 bool checkPostings = true);
     ~TextIndexReader();
 
     // The identifiers of the rules whose body matches `utf8Pattern`, sorted; nothing when the
@@ -120,6 +123,10 @@ public:
 private:
     TextIndexReader() = default;
     std::vector<qint64> postings(qint64 wordId);
+    // The rules of the words numbered `matched` (places in the dictionary), sorted, each once.
+    std::vector<qint64> unite(const std::vector<size_t>& matched);
+    // Every rule's identifier, sorted; read when first needed.
+    const std::vector<qint64>& ruleIds();
 
     sqlite3* m_db = nullptr;
     std::string m_blob;              // the words, each followed by '\n'
@@ -128,6 +135,8 @@ private:
     std::vector<qint64> m_wordIds;
     std::vector<qint64> m_nullBodies;
     qint64 m_maxId = 0;
+    qint64 m_ruleCount = 0;
+    std::vector<qint64> m_ruleIds;
     struct Statement;
     std::unique_ptr<Statement> m_postings;
 };

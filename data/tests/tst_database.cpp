@@ -235,9 +235,14 @@ private slots:
                  QStringList({"قانون نفت"}));
         // "top" in any member of a compound statement.
         QCOMPARE(column(db, "select 1 union select top 1 2"), QStringList({"1", "2"}));
+        // An ORDER BY at the end sorts the whole compound; a member's TOP takes its rows
+        // before that.
         QCOMPARE(column(db, "select Id from Rules where Id=13 union all select top 1 Id from "
-                            "Rules order by Id"),
-                 QStringList({"13", "10"}));
+                            "Rules where Id<11 order by Id"),
+                 QStringList({"10", "13"}));
+        QCOMPARE(column(db, "select Id from Rules where Id=13 union select top 2 Id from Rules "
+                            "where Id<12 order by Id desc"),
+                 QStringList({"13", "11", "10"}));
         QCOMPARE(column(db, "select top 1 Id from Rules where Id>10 union select top 2 Id from "
                             "(select Id from Rules where Id<12)"),
                  QStringList({"10", "11"}));

@@ -50,6 +50,18 @@ private slots:
         QTest::newRow("top after union: a blank before the member")
             << "select 1 union select top 1 2"
             << "select 1 union SELECT * FROM ( select   2 LIMIT 1)";
+        QTest::newRow("top in the last member: the order by sorts the whole union")
+            << "select a from t union select top 2 b from u where (c=1) order by a desc"
+            << "select a from t union SELECT * FROM ( select   b from u where (c=1)  LIMIT 2) "
+               "order by a desc";
+        QTest::newRow("top in the last member: a sub-select in the order by")
+            << "select a from t union select top 1 b from u order by (select top 1 c from v)"
+            << "select a from t union SELECT * FROM ( select   b from u  LIMIT 1) order by "
+               "(select   c from v LIMIT 1)";
+        QTest::newRow("top in the last member: an order by in parentheses stays in them")
+            << "select a from t union select top 1 b from (select b from u order by b)"
+            << "select a from t union SELECT * FROM ( select   b from (select b from u order by "
+               "b) LIMIT 1)";
         QTest::newRow("top after union all")
             << "select a from t union all select top 1 b from u"
             << "select a from t union all SELECT * FROM ( select   b from u LIMIT 1)";

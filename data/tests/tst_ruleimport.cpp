@@ -73,6 +73,8 @@ private slots:
     void solarDates_data();
     void solarDates();
     void indexUpdateEqualsARebuild();
+    void anIndexNotToBeTrustedIsRebuilt_data();
+    void anIndexNotToBeTrustedIsRebuilt();
     void readersGoOnDuringAnImport();
     void csvRecords_data();
     void csvRecords();
@@ -166,6 +168,42 @@ void TestRuleImport::indexUpdateEqualsARebuild()
     textindex::build(db);
     QCOMPARE(updated, indexContents(db));
     QCOMPARE(meta, indexMeta(db));
+}
+
+// An import does not patch an index that may already be wrong: it rebuilds it.
+void TestRuleImport::anIndexNotToBeTrustedIsRebuilt_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a body changed with the triggers dropped")
+        << "DROP TRIGGER DorvinaIndexStaleUpdate; UPDATE Rules SET Body = 'گاز' WHERE Id = 13;";
+    QTest::newRow("the stale flag set back by hand")
+        << "UPDATE Rules SET Body = 'گاز' WHERE Id = 13; UPDATE DorvinaIndexMeta SET Value = '0' "
+           "WHERE Key = 'stale';";
+    QTest::newRow("an index of the former layout")
+        << "UPDATE DorvinaIndexMeta SET Value = '1' WHERE Key = 'version'; DELETE FROM "
+           "DorvinaIndexMeta WHERE Key = 'postings';";
+}
+
+void TestRuleImport::anIndexNotToBeTrustedIsRebuilt()
+{
+    QFETCH(QString, damage);
+    test::TestDatabase fixture;
+    Connection db;
+    db.setConnectionString(fixture.connectionString());
+    textindex::build(db);
+    db.executeNative(damage);
+    const QString file = fixture.dir.filePath("rules.jsonl");
+    writeFile(file, QStringLiteral("{\"title\":\"قانون تازه\",\"group\":2,\"approval_date\":"
+                                   "\"1390/01/01\",\"body\":\"متن\"}\n"));
+    {
+        ruleio::RuleImport import(db, {});
+        import.read(file);
+        QCOMPARE(import.finish().index, ruleio::ImportReport::Index::Rebuilt);
+    }
+    QCOMPARE(textindex::unusableReason(db), QString());
+    const QStringList imported = indexContents(db);
+    textindex::build(db);
+    QCOMPARE(imported, indexContents(db));
 }
 
 // Between the first line read and the commit, another connection (a program with the file

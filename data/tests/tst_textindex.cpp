@@ -5,7 +5,9 @@
 #include "Codec1256.h"
 #include "Database.h"
 #include "MakeDb.h"
+#include "NativeRows.h"
 #include "SoftwareControls.h"
+#include "TestDatabase.h"
 #include "TextIndex.h"
 
 #include <QRandomGenerator>
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace dorvina;
 
@@ -72,6 +75,7 @@ class TestTextIndex : public QObject
     QString path;
     std::unique_ptr<Connection> c;
     QStringList bodies;
+    QString swappedWord;
 
     bool usesIndex(const QString& statement)
     {
@@ -286,6 +290,126 @@ private slots:
         QCOMPARE(byIndex, byScan);
         textindex::build(*c);
         c->close();
+    }
+
+    // Changes the triggers did not see (made by hand, as another program could) leave the
+    // index out of use: the rows are those of the scan, and the reason is told.
+    void changes_behind_the_triggers_are_caught_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("postings of two words swapped") << 0;
+        QTest::newRow("a body changed, then the stale flag set back by hand") << 1;
+        QTest::newRow("a body changed with the triggers dropped") << 2;
+        QTest::newRow("an index of the former layout") << 3;
+    }
+    void changes_behind_the_triggers_are_caught()
+    {
+        QFETCH(int, which);
+        const QString addWord = QStringLiteral(
+            "UPDATE Rules SET Body = Body || ' قانون' WHERE Id = (SELECT min(Id) FROM Rules "
+            "WHERE Body NOT LIKE '%قانون%');");
+        // Two words of as many rules, with their lists of rules exchanged.
+        const auto swapPostings = [this]() -> QString {
+            NativeRows pair(c->handle(),
+                            "SELECT a.Id, b.Id, hex(a.Postings), hex(b.Postings), a.Word FROM "
+                            "DorvinaIndexWords a JOIN DorvinaIndexWords b ON a.Rules = b.Rules "
+                            "AND a.Id < b.Id AND a.Postings <> b.Postings WHERE a.Rules > 20 "
+                            "ORDER BY a.Rules DESC LIMIT 1");
+            if (!pair.step())
+                return {};
+            const QString sql = QStringLiteral("UPDATE DorvinaIndexWords SET Postings = X'%1' "
+                                               "WHERE Id = %2; UPDATE DorvinaIndexWords SET "
+                                               "Postings = X'%3' WHERE Id = %4;")
+                                    .arg(pair.string(3))
+                                    .arg(pair.integer(0))
+                                    .arg(pair.string(2))
+                                    .arg(pair.integer(1));
+            swappedWord = pair.string(4);
+            pair.reset();
+            return sql;
+        };
+        struct Case
+        {
+            const char* name;
+            std::function<QString()> damage;
+            const char* reason;
+        };
+        const Case cases[] = {
+            {"postings of two words swapped", swapPostings, "damaged"},
+            {"a body changed, then the stale flag set back by hand",
+             [&] {
+                 return addWord
+                        + QStringLiteral("UPDATE DorvinaIndexMeta SET Value='0' WHERE "
+                                         "Key='stale';");
+             },
+             "does not match the rules"},
+            {"a body changed with the triggers dropped",
+             [&] {
+                 return QStringLiteral("DROP TRIGGER DorvinaIndexStaleInsert; DROP TRIGGER "
+                                       "DorvinaIndexStaleUpdate; DROP TRIGGER "
+                                       "DorvinaIndexStaleDelete;")
+                        + addWord;
+             },
+             "triggers are missing"},
+            {"an index of the former layout",
+             [] {
+                 return QStringLiteral("UPDATE DorvinaIndexMeta SET Value='1' WHERE "
+                                       "Key='version'; DELETE FROM DorvinaIndexMeta WHERE "
+                                       "Key='postings';");
+             },
+             "of another kind"},
+        };
+        const Case& k = cases[which];
+        textindex::build(*c);
+        c->close();
+        swappedWord = QStringLiteral("قانون");
+        const QString damage = k.damage();
+        QVERIFY(!damage.isEmpty());
+        c->executeNative(damage);
+        c->close();
+        const QString statement = bodyStatement(u'%' + swappedWord + u'%');
+        const auto [byIndex, byScan] = both(*c, statement);
+        const bool indexed = usesIndex(statement);
+        const QString whyNot = textindex::unusableReason(*c);
+        textindex::build(*c); // for the next case, whatever this one finds
+        c->close();
+        QCOMPARE(byIndex, byScan);
+        QVERIFY(!byIndex.ids.isEmpty());
+        QVERIFY(!indexed);
+        QVERIFY2(whyNot.contains(QLatin1String(k.reason)) && whyNot.contains("dorvina index"),
+                 qPrintable(whyNot));
+    }
+
+    // Identifiers far beyond the rules' number (up to the largest a double holds exactly) are
+    // searched as any other: the index finds the rows of the scan.
+    void huge_identifiers_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("one word") << QStringLiteral("%نفت%");
+        QTest::newRow("words of many rules") << QStringLiteral("%ن%");
+        QTest::newRow("a class") << QStringLiteral("%[كک]ار%");
+        QTest::newRow("digits") << QStringLiteral("%1%");
+        QTest::newRow("no word") << QStringLiteral("%ژژژ%");
+    }
+    void huge_identifiers()
+    {
+        QFETCH(QString, pattern);
+        test::TestDatabase small;
+        Connection db;
+        db.setConnectionString(small.connectionString());
+        db.executeNative(QStringLiteral(
+            "INSERT INTO Rules (Id, Title, ApprovalDate, RuleGroup, Mansokh, Body) VALUES "
+            "(1000000000000000, 'a', '1390/01/01', 2, 0, 'نفت و کار 1'), "
+            "(9007199254740991, 'b', '1390/01/02', 2, 0, 'کار ماده 1 نان'), "
+            "(4294967297, 'c', '1390/01/03', 2, 0, 'نفت نان')"));
+        textindex::build(db);
+        db.close();
+        const QString statement = bodyStatement(pattern);
+        const QStringList lines = db.explain(statement);
+        QVERIFY2(lines.value(0).contains(QLatin1String(": index (")), qPrintable(lines.join(u'|')));
+        const auto [byIndex, byScan] = both(db, statement);
+        QCOMPARE(byIndex, byScan);
+        QVERIFY(byIndex.error.isEmpty());
     }
 
     void words_are_cut_at_separators()

@@ -5,16 +5,27 @@
 
 namespace dorvina::bench {
 
-// Resident memory of the process in bytes (Linux); 0 when it cannot be read.
-inline qint64 residentBytes()
+// A figure of the process's memory in bytes (Linux) by its name in /proc/self/status; 0 when
+// it cannot be read.
+inline qint64 statusBytes(const QByteArray& name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toLongLong() * 1024;
     return 0;
+}
+
+// Resident memory of the process now, and the most it has held.
+inline qint64 residentBytes()
+{
+    return statusBytes("VmRSS:");
+}
+inline qint64 peakResidentBytes()
+{
+    return statusBytes("VmHWM:");
 }
 
 } // namespace dorvina::bench

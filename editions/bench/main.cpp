@@ -2,9 +2,13 @@
 // same run, with their rows compared, after the cost of opening the file and of its quick
 // check. Not a test: it prints figures.
 //
-//   dorvina_bench [--db PATH] [--rules N] [--runs K]
+//   dorvina_bench [--db PATH] [--rules N] [--runs K] [--huge-id ID] [--open-only]
 //
-// The corpus file is built when it is missing (120,000 rules by default).
+// The corpus file is built when it is missing (120,000 rules by default). The time to open the
+// index is measured with and without the check of its postings. With --huge-id, the statements
+// run a second time after the rule of the largest identifier is given ID (and the index is
+// rebuilt), to compare time and memory; the rule gets its identifier back afterwards. With
+// --open-only, the bench stops after measuring the open.
 
 #include "Codec1256.h"
 #include "Database.h"
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -127,7 +132,9 @@ int main(int argc, char** argv)
     QString path = "bench-data/Db-120000.mdb";
     int rules = 120000;
     int runs = 5;
-    const QStringList args = app.arguments();
+    qint64 hugeId = 0;
+    QStringList args = app.arguments();
+    const bool openOnly = args.removeAll(QStringLiteral("--open-only")) > 0;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--db")
             path = args[i + 1];
@@ -135,6 +142,8 @@ int main(int argc, char** argv)
             rules = args[i + 1].toInt();
         else if (args[i] == "--runs")
             runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--huge-id")
+            hugeId = args[i + 1].toLongLong();
     }
     try {
         if (!QFileInfo::exists(path)) {
@@ -180,8 +189,33 @@ int main(int argc, char** argv)
         texts = Texts(); // the bench's own copy goes before the engine's memory is measured
         const qint64 residentBefore = bench::residentBytes();
         const QString whyNot = textindex::unusableReason(db);
-        std::printf("search index: %s\n\n",
+        std::printf("search index: %s\n",
                     qPrintable(whyNot.isEmpty() ? QStringLiteral("in use") : whyNot));
+        // Opening the index as a new connection does (the file cached by the system).
+        {
+            // With the check, without it; taken in turns. Processor time beside the wall time,
+            // which other work on the machine lengthens.
+            std::vector<double> opened[2], processor[2];
+            for (int r = 0; r < std::max(runs, 3); ++r) {
+                for (const bool check : {true, false}) {
+                    db.close();
+                    sqlite3* handle = db.handle();
+                    timer.restart();
+                    const std::clock_t cpu = std::clock();
+                    const auto reader = TextIndexReader::open(handle, nullptr, check);
+                    processor[check ? 0 : 1].push_back(double(std::clock() - cpu) * 1000.0
+                                                       / CLOCKS_PER_SEC);
+                    opened[check ? 0 : 1].push_back(double(timer.nsecsElapsed()) / 1e6);
+                }
+            }
+            std::printf("index open: %.1f ms (processor %.1f ms) with the check of the "
+                        "postings, %.1f ms (processor %.1f ms) without it; medians\n",
+                        medianMs(opened[0]), medianMs(processor[0]), medianMs(opened[1]),
+                        medianMs(processor[1]));
+        }
+        std::printf("\n");
+        if (openOnly)
+            return 0;
 
         const QString rare = QString::fromUtf8("نيكاراگوئه");
         const QString common = QString::fromUtf8("قانون");
@@ -202,46 +236,74 @@ int main(int argc, char** argv)
             {"title+body, basic, rare", Place::TitleAndBody, false, Join::One, {rare}},
             {"title+body, similar, or list", Place::TitleAndBody, true, Join::Or, {rare, other}},
         };
-        std::printf("%-32s %9s %9s %8s %7s %5s %s\n", "statement", "scan ms", "index ms",
-                    "speed-up", "rows", "same", "index");
-        const auto idsOf = [](Query& q) {
-            std::vector<qint64> ids;
-            for (int i = 0; i < q.recordCount(); ++i)
-                ids.push_back(q.row(i)[1].integer);
-            return ids;
-        };
-        for (const Case& c : cases) {
-            const QString sql = statementFor(c) + " order by ApprovalDate desc";
-            std::vector<double> scanned, indexed;
-            std::vector<qint64> scanIds, indexIds;
-            for (int r = 0; r < runs; ++r) {
-                for (const bool useIndex : {false, true}) {
-                    if (useIndex)
-                        qunsetenv("DORVINA_NO_INDEX");
-                    else
-                        qputenv("DORVINA_NO_INDEX", "1");
-                    Query q(db);
-                    q.setSql(sql);
-                    timer.restart();
-                    q.open();
-                    (useIndex ? indexed : scanned).push_back(double(timer.nsecsElapsed()) / 1e6);
-                    (useIndex ? indexIds : scanIds) = idsOf(q);
+        const auto runCases = [&] {
+            std::printf("%-32s %9s %9s %8s %7s %5s %s\n", "statement", "scan ms", "index ms",
+                        "speed-up", "rows", "same", "index");
+            const auto idsOf = [](Query& q) {
+                std::vector<qint64> ids;
+                for (int i = 0; i < q.recordCount(); ++i)
+                    ids.push_back(q.row(i)[1].integer);
+                return ids;
+            };
+            for (const Case& c : cases) {
+                const QString sql = statementFor(c) + " order by ApprovalDate desc";
+                std::vector<double> scanned, indexed;
+                std::vector<qint64> scanIds, indexIds;
+                for (int r = 0; r < runs; ++r) {
+                    for (const bool useIndex : {false, true}) {
+                        if (useIndex)
+                            qunsetenv("DORVINA_NO_INDEX");
+                        else
+                            qputenv("DORVINA_NO_INDEX", "1");
+                        Query q(db);
+                        q.setSql(sql);
+                        timer.restart();
+                        q.open();
+                        (useIndex ? indexed : scanned)
+                            .push_back(double(timer.nsecsElapsed()) / 1e6);
+                        (useIndex ? indexIds : scanIds) = idsOf(q);
+                    }
                 }
+                qunsetenv("DORVINA_NO_INDEX");
+                // What the index did for each body predicate, shortened to its path and counts.
+                QStringList paths;
+                for (const QString& line : db.explain(sql))
+                    if (line.startsWith(QLatin1String("Body")))
+                        paths << line.mid(line.lastIndexOf(QLatin1String(": ")) + 2);
+                const double scan = medianMs(scanned), index = medianMs(indexed);
+                std::printf("%-32s %9.1f %9.1f %8.1f %7zu %5s %s\n", c.name, scan, index,
+                            index > 0 ? scan / index : 0.0, indexIds.size(),
+                            scanIds == indexIds ? "yes" : "NO", qPrintable(paths.join(u';')));
+                std::fflush(stdout);
             }
-            qunsetenv("DORVINA_NO_INDEX");
-            // What the index did for each body predicate, shortened to its path and counts.
-            QStringList paths;
-            for (const QString& line : db.explain(sql))
-                if (line.startsWith(QLatin1String("Body")))
-                    paths << line.mid(line.lastIndexOf(QLatin1String(": ")) + 2);
-            const double scan = medianMs(scanned), index = medianMs(indexed);
-            std::printf("%-32s %9.1f %9.1f %8.1f %7zu %5s %s\n", c.name, scan, index,
-                        index > 0 ? scan / index : 0.0, indexIds.size(),
-                        scanIds == indexIds ? "yes" : "NO", qPrintable(paths.join(u';')));
-            std::fflush(stdout);
+        };
+        runCases();
+        std::printf("\nresident memory: %.0f MB before the statements, %.0f MB after them, "
+                    "%.0f MB at most\n",
+                    double(residentBefore) / 1e6, double(bench::residentBytes()) / 1e6,
+                    double(bench::peakResidentBytes()) / 1e6);
+        if (hugeId > 0) {
+            const auto move = [&](qint64 from, qint64 to) {
+                db.executeNative(
+                    QStringLiteral("UPDATE Rules SET Id = %1 WHERE Id = %2").arg(to).arg(from));
+                textindex::build(db);
+                db.close();
+            };
+            Query largest(db);
+            largest.setSql(QStringLiteral("select max(Id) from Rules"));
+            largest.open();
+            const qint64 formerId = largest.field(0).asString().toLongLong();
+            largest.close();
+            std::printf("\nthe rule %lld numbered %lld:\n", formerId, hugeId);
+            move(formerId, hugeId);
+            const qint64 peakBefore = bench::peakResidentBytes();
+            runCases();
+            std::printf("\nresident memory: %.0f MB after the statements, %.0f MB at most "
+                        "(%.0f MB before them)\n",
+                        double(bench::residentBytes()) / 1e6,
+                        double(bench::peakResidentBytes()) / 1e6, double(peakBefore) / 1e6);
+            move(hugeId, formerId);
         }
-        std::printf("\nresident memory: %.0f MB before the statements, %.0f MB after them\n",
-                    double(residentBefore) / 1e6, double(bench::residentBytes()) / 1e6);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

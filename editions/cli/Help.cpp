@@ -17,7 +17,7 @@ const char kSqlUsage[] =
     "  Runs one statement in the rules database's dialect and writes its rows, tab separated\n"
     "  after a header of column names. --explain tells, for each LIKE on a title or body,\n"
     "  whether the search index or a scan answers it, and runs nothing; --verbose says whether\n"
-    "  the search index is in use.\n";
+    "  the search index is in use, and why not when it is not.\n";
 const char kIndexUsage[] =
     "usage: dorvina index [--db PATH] [--drop]\n"
     "  Builds the search index of a database made elsewhere, or removes it with --drop.\n";

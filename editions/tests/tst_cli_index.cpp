@@ -49,6 +49,37 @@ private slots:
         QVERIFY(dorvinaCli({"sql", "--db", db, "--verbose", "select 1"}).err.contains("in use"));
     }
 
+    // Turned off by the environment, the index is not in use, and --verbose says why.
+    void verbose_tells_when_the_environment_turns_the_index_off()
+    {
+        qputenv("DORVINA_NO_INDEX", "1");
+        const test::CliResult run = dorvinaCli({"sql", "--db", db, "--verbose", statement});
+        qunsetenv("DORVINA_NO_INDEX");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QStringLiteral("search index: DORVINA_NO_INDEX is set\n"));
+        QCOMPARE(run.out, dorvinaCli({"sql", "--db", db, statement}).out);
+    }
+
+    // A list of rules changed behind the index's back: --verbose and --explain say the index is
+    // damaged, and the rows are the scan's.
+    void a_changed_list_is_reported()
+    {
+        const QString rows = dorvinaCli({"sql", "--db", db, statement}).out;
+        {
+            Connection c;
+            c.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
+            c.executeNative(QStringLiteral("UPDATE DorvinaIndexWords SET Postings = Postings || "
+                                           "X'01' WHERE Id = (SELECT max(Id) FROM "
+                                           "DorvinaIndexWords)"));
+        }
+        const test::CliResult verbose = dorvinaCli({"sql", "--db", db, "--verbose", statement});
+        QCOMPARE(verbose.err, QStringLiteral("search index: the search index is damaged; rebuild "
+                                             "it with: dorvina index\n"));
+        QCOMPARE(verbose.out, rows);
+        QVERIFY(dorvinaCli({"sql", "--db", db, "--explain", statement}).out.contains("damaged"));
+        QCOMPARE(dorvinaCli({"index", "--db", db}).status, 0);
+    }
+
     void refuses_wrong_command_lines()
     {
         QCOMPARE(dorvinaCli({"index", "--db"}).status, 2);
