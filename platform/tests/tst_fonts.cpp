@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,8 +25,8 @@ private slots:
     void pageFamiliesResolveToPersianFonts()
     {
         QFETCH(QString, family);
-        const QString conf = QFINDTESTDATA("../fonts.conf");
-        QVERIFY(!conf.isEmpty());
+        const QString conf = QStringLiteral(DORVINA_FONTS_CONF);
+        QVERIFY(QFileInfo::exists(conf));
         QProcess match;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
