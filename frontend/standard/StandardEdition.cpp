@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QTableView>
 
 namespace dorvina {
 
@@ -122,12 +123,12 @@ StandardEdition::StandardEdition(UserStore* store)
     // 1 and 2: the main window and the wait window, which the search panel shows while it is
     // created; 3: the data module.
     Welcome = std::make_unique<TWelcome>();
+    Welcome->FormCreate();
     Wait = std::make_unique<TWait>();
     Data = std::make_unique<DataModule>(store);
     createWindows();
     Data->started = true;
     installHooks();
-    Welcome->FormCreate();
 }
 
 StandardEdition::~StandardEdition()
@@ -155,6 +156,10 @@ void StandardEdition::createWindows()
     RuleSearchResults = chromeWindow(QStringLiteral("Dorvina - نتايج جستجو"), TSearchResults1,
                                      QPoint(25, 130));
     applyDisplayFont(TSearchResults1);
+    // Enter and the arrow keys work on the list as soon as its window comes up.
+    RuleSearchResults->FormActivate = [this] {
+        TSearchResults1->TntDBGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    };
     RuleSearchResults->TFrame41->enableSettings([this] {
         m_fontChoice.ChooseDisplayFont();
         applyDisplayFont(TSearchResults1);
@@ -196,6 +201,7 @@ void StandardEdition::createWindows()
 
     TTerminologyControl1 = new TTerminologyControl;
     TTerminologyControl1->resize(734, 570);
+    TTerminologyControl1->setListSize(385, 705);
     MainTerminology = chromeWindow(QStringLiteral("ترمينولوژي قوانين"), TTerminologyControl1,
                                    QPoint(24, 130));
     Quit = std::make_unique<TQuit>(Welcome.get());
