@@ -14,10 +14,14 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace dorvina {
 
 namespace {
+
+// How long a window manager has to take a minimised window off the screen.
+constexpr int kMinimiseSettleMs = 600;
 
 QString artFile(const QString& art)
 {
@@ -145,6 +149,14 @@ TFrame4::TFrame4(QWidget* parent) : QWidget(parent)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TMCIForm*>(w) && w->isVisible())
                 w->showMinimized();
+        // A desktop without a window manager leaves the windows on the screen, where they
+        // would stay counted as minimised and their pages undrawn: they come back to normal.
+        QTimer::singleShot(kMinimiseSettleMs, qApp, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TMCIForm*>(w) && w->isMinimized() && w->windowHandle()
+                    && w->windowHandle()->isExposed())
+                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        });
     });
 
     TTntImage* back = add(QStringLiteral("Back"), QRect(108, 52, 88, 72), QStringLiteral("Back"));

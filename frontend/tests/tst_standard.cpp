@@ -2,6 +2,7 @@
 // windows they show.
 
 #include "Chrome.h"
+#include "EmbeddedBrowser.h"
 #include "FadeInFrame.h"
 #include "FixedLists.h"
 #include "MakeDb.h"
@@ -23,9 +24,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 #include <QTextEdit>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 using namespace dorvina;
 
@@ -236,6 +239,23 @@ private slots:
         QVERIFY(!exitLit->isHidden());
         window->hide();
         QVERIFY(exitLit->isHidden());
+    }
+
+    // Where nothing takes a minimised window off the screen, the window comes back to normal
+    // with its page shown again.
+    void a_window_left_on_screen_by_minimising_shows_its_page_again()
+    {
+        ScriptedMessages messages;
+        std::unique_ptr<StandardEdition> edition = start();
+        TWelcome* window = edition->Welcome.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* page = edition->Welcome->EmbeddedWB1->view();
+        QVERIFY(page->isVisible());
+        window->TFrame41->TntSpeedButton1->click();
+        QVERIFY(window->isMinimized());
+        QVERIFY(window->windowHandle()->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized(), 3000);
+        QVERIFY(page->isVisible());
     }
 
     void back_hides_the_window_and_reveals_the_one_under_it()
