@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QTableView>
 
@@ -94,6 +96,9 @@ struct StandardEdition::DataModule
 
 namespace {
 
+// How long the main window may take to come on the screen before the start goes on without it.
+constexpr int kExposeWaitMs = 300;
+
 // Thrown when a window's creation failed and said so itself.
 struct StartupFailed
 {
@@ -124,11 +129,13 @@ StandardEdition::StandardEdition(UserStore* store)
     // created; 3: the data module.
     Welcome = std::make_unique<TWelcome>();
     Welcome->FormCreate();
+    showChromeAtOnce();
     Wait = std::make_unique<TWait>();
     Data = std::make_unique<DataModule>(store);
     createWindows();
     Data->started = true;
     installHooks();
+    Welcome->TFrame41->Timer1.start();
 }
 
 StandardEdition::~StandardEdition()
@@ -258,6 +265,23 @@ void StandardEdition::uninstallHooks()
 void StandardEdition::show()
 {
     Welcome->show();
+}
+
+void StandardEdition::showChromeAtOnce()
+{
+    // The user sees the program at once; its page, already asked for, loads while the other
+    // windows are made. Only what the window system and the browser post runs meanwhile: the
+    // version label's reading waits for the data module (it starts again once that exists).
+    Welcome->TFrame41->Timer1.stop();
+    Welcome->show();
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* native = Welcome->windowHandle();
+    while (native && !native->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (native && native->isExposed())
+        Welcome->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void StandardEdition::showWindow(QWidget* window)
