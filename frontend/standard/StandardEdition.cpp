@@ -12,17 +12,17 @@
 #include "SearchHistory.h"
 #include "SearchInsideRule.h"
 #include "SearchResults.h"
+#include "ShowAtOnce.h"
 #include "ShowBasket.h"
 #include "SoftwareControls.h"
 #include "Terminology.h"
+#include "UserDataFolder.h"
 #include "UserStore.h"
 #include "VisualReports.h"
 #include "WaitWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <QLabel>
 #include <QTableView>
 
@@ -95,9 +95,6 @@ struct StandardEdition::DataModule
 };
 
 namespace {
-
-// How long the main window may take to come on the screen before the start goes on without it.
-constexpr int kExposeWaitMs = 300;
 
 // Thrown when a window's creation failed and said so itself.
 struct StartupFailed
@@ -270,18 +267,11 @@ void StandardEdition::show()
 void StandardEdition::showChromeAtOnce()
 {
     // The user sees the program at once; its page, already asked for, loads while the other
-    // windows are made. Only what the window system and the browser post runs meanwhile: the
-    // version label's reading waits for the data module (it starts again once that exists).
+    // windows are made. The version label's reading waits for the data module (it starts
+    // again once that exists).
     Welcome->TFrame41->Timer1.stop();
-    Welcome->show();
-    QElapsedTimer waited;
-    waited.start();
-    QWindow* native = Welcome->windowHandle();
-    while (native && !native->isExposed() && waited.elapsed() < kExposeWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    if (native && native->isExposed())
-        Welcome->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    showAndPaintNow(Welcome.get());
+    endStartupWait();
 }
 
 void StandardEdition::showWindow(QWidget* window)
