@@ -81,7 +81,7 @@ TTerminologyControl::TTerminologyControl(QWidget* parent)
     TntDBGrid1->setPalette(palette);
     d->model = new QueryTableModel(d->query, {{QStringLiteral("Word"), QString()}}, this);
     d->model->follow(TntDBGrid1);
-    TntDBGrid1->setColumnWidth(0, kWordWidth);
+    setListSize(kGridHeight, kWordWidth);
 
     TntDBMemo1 = new QTextEdit(this);
     TntDBMemo1->setReadOnly(true);
@@ -154,6 +154,12 @@ void TTerminologyControl::TntEdit1Change()
         LoadAllTerms();
     else
         listMatching(cp1256::fromUnicode(text));
+}
+
+void TTerminologyControl::setListSize(int listHeight, int wordWidth)
+{
+    TntDBGrid1->setFixedHeight(listHeight);
+    TntDBGrid1->setColumnWidth(0, wordWidth);
 }
 
 bool TTerminologyControl::listMatching(const QByteArray& t)

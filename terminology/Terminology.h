@@ -42,6 +42,9 @@ public:
     // Lists the entries for single-byte text t with the seven-line statement. False when the
     // statement failed (reported in the error box; the list is then empty).
     bool listMatching(const QByteArray& t);
+    // The list's height and its word column's width; the explanation fills what is left
+    // below. The frame's own are those of the small lookup window.
+    void setListSize(int listHeight, int wordWidth);
 
 private:
     struct Private;

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
@@ -426,6 +427,28 @@ void TEmbeddedWB::SetPrintOrientation(QPageLayout::Orientation orientation)
 void TEmbeddedWB::SetScriptDialogsEnabled(bool enabled)
 {
     d->page->dialogsEnabled = enabled;
+}
+
+void startBrowserMachinery()
+{
+    static QPointer<QWebEnginePage> blank;
+    if (blank || !QCoreApplication::instance())
+        return;
+    blank = new QWebEnginePage(QCoreApplication::instance());
+    blank->setAudioMuted(true);
+    blank->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
+void prepareWindowForBrowsers(QWidget* window)
+{
+    if (!window || window->findChild<QOpenGLWidget*>(QStringLiteral("browserCompositing")))
+        return;
+    // Never shown: its presence alone decides how the window draws when it is first made.
+    auto* compositing = new QOpenGLWidget(window);
+    compositing->setObjectName(QStringLiteral("browserCompositing"));
+    compositing->setAttribute(Qt::WA_DontShowOnScreen);
+    compositing->resize(0, 0);
+    compositing->hide();
 }
 
 } // namespace dorvina

@@ -70,4 +70,13 @@ private:
     Private* d;
 };
 
+// Starts the browser's machinery once for the run: a blank page, kept until the end, so that
+// the first page a screen shows does not wait for the engine to come up. Later calls do nothing.
+void startBrowserMachinery();
+
+// Makes `window` draw from its first showing through the compositing an embedded browser
+// needs, so that a browser added to it later does not make the window system build the window
+// anew (the screen shows black meanwhile). Call before the window is first shown.
+void prepareWindowForBrowsers(QWidget* window);
+
 } // namespace dorvina

@@ -1,5 +1,6 @@
 // DorvinaExtended: the multiple-document edition.
 
+#include "EmbeddedBrowser.h"
 #include "ExtendedRuleOpener.h"
 #include "Fonts.h"
 #include "MainForm.h"
@@ -12,6 +13,7 @@
 #include "SabadForm.h"
 #include "SearchFrame.h"
 #include "SearchHistory.h"
+#include "ShowAtOnce.h"
 #include "SoftwareControls.h"
 #include "Terminology.h"
 #include "UserStore.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QTimer>
 
 using namespace dorvina;
 
@@ -39,6 +42,9 @@ int main(int argc, char** argv)
 
     // The long-lived windows and the data module, in the order of start-up.
     TMainForm mainForm;
+    // Rule and page windows come into this window later: it draws the browser's way from the
+    // start, so that the first of them does not make the screen go black.
+    prepareWindowForBrowsers(&mainForm);
     TSoftwareControls softwareControls;
     installSoftwareControls(&softwareControls);
     // The browser's page setup exists before the data module saves the user's copy of it.
@@ -65,7 +71,11 @@ int main(int argc, char** argv)
         return frame;
     };
 
-    mainForm.show();
+    showAndPaintNow(&mainForm);
+    endStartupWait();
+    // The browser's machinery starts once the window is on the screen, before a page is asked
+    // for.
+    QTimer::singleShot(0, &mainForm, [] { startBrowserMachinery(); });
     const int status = app.exec();
     // The children go while the data module and the shared windows still exist.
     mainForm.workArea()->closeAllSubWindows();

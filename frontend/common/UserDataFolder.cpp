@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -21,15 +22,32 @@ namespace {
 
 const QString kDatabase = QStringLiteral("Db.mdb");
 
-// Runs `work` on a second thread while this one keeps painting the wait window.
-void runUnderWait(const QString& message, const std::function<void()>& work)
+// The wait window of the start, before the edition makes its own.
+QPointer<TWait>& startupWait()
+{
+    static QPointer<TWait> wait;
+    return wait;
+}
+
+enum class AfterWork { Hide, KeepShown };
+
+// Runs `work` on a second thread while this one keeps painting the wait window. A failure
+// always takes the window down: the message that follows is not to sit under it.
+void runUnderWait(const QString& message, const std::function<void()>& work,
+                  AfterWork after = AfterWork::Hide)
 {
     waitPresenter().showWait(nullptr, message);
     std::future<void> done = std::async(std::launch::async, work);
     while (done.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    waitPresenter().hideWait(nullptr);
-    done.get(); // a failure of the work is thrown here
+    try {
+        done.get(); // a failure of the work is thrown here
+    } catch (...) {
+        waitPresenter().hideWait(nullptr);
+        throw;
+    }
+    if (after == AfterWork::Hide)
+        waitPresenter().hideWait(nullptr);
 }
 
 } // namespace
@@ -74,12 +92,17 @@ QString enterDataFolder(const QString& folder, const DatabaseBuilder& build)
     if (QFileInfo::exists(kDatabase))
         return {};
     try {
-        runUnderWait(QStringLiteral("ساخت پایگاه داده نمونه..."), [&build] {
-            if (build)
-                build(kDatabase);
-            else
-                demo::makeDatabase(kDatabase, demo::CorpusOptions{}, false);
-        });
+        // The program opens right after: the window stays up until its main window is drawn
+        // (endStartupWait), so that the screen is never empty in between.
+        runUnderWait(
+            QStringLiteral("ساخت پایگاه داده نمونه..."),
+            [&build] {
+                if (build)
+                    build(kDatabase);
+                else
+                    demo::makeDatabase(kDatabase, demo::CorpusOptions{}, false);
+            },
+            AfterWork::KeepShown);
     } catch (const DbError& e) {
         return QStringLiteral("پایگاه داده در پوشه %1 ساخته نشد: %2\nبرنامه بسته می شود.")
             .arg(shownFolder, e.message());
@@ -94,12 +117,19 @@ bool enterUserDataFolderIfAsked(const QStringList& arguments)
 {
     if (!arguments.contains(QLatin1String(kUserDataSwitch)))
         return true;
-    TWait wait; // the editions make their own wait window later
+    // The editions make their own wait window later; this one may stay up until then.
+    startupWait() = new TWait;
     const QString message = enterDataFolder(userDataFolder());
     if (message.isEmpty())
         return true;
+    endStartupWait();
     messagePresenter().error(message);
     return false;
+}
+
+void endStartupWait()
+{
+    delete startupWait().data();
 }
 
 } // namespace dorvina

@@ -11,7 +11,8 @@ namespace dorvina {
 // kUserDataSwitch: they then work in the user's own data folder, $XDG_DATA_HOME/dorvina
 // (~/.local/share/dorvina), which is made private (mode 0700) when it is made. A folder
 // without a rules database first gets the demonstration database, built under the wait
-// window. Without the switch a program works in its working folder, as always.
+// window, which stays up until the program's main window is drawn. Without the switch a
+// program works in its working folder, as always.
 inline constexpr char kUserDataSwitch[] = "--user-data";
 
 // The user's data folder.
@@ -28,7 +29,12 @@ using DatabaseBuilder = std::function<void(const QString& fileName)>;
 QString enterDataFolder(const QString& folder, const DatabaseBuilder& build = {});
 
 // For the editions' main(): when `arguments` hold the switch, enters the user's data folder;
-// on failure shows the message and returns false (the program then exits).
+// on failure shows the message and returns false (the program then exits). After a build of
+// the database the wait window stays up, until endStartupWait.
 bool enterUserDataFolderIfAsked(const QStringList& arguments);
+
+// Takes down the start's wait window, if one is still up: the editions call it once their main
+// window has been drawn (and when the start fails).
+void endStartupWait();
 
 } // namespace dorvina

@@ -7,16 +7,21 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace dorvina {
 
 namespace {
+
+// How long a window manager has to take a minimised window off the screen.
+constexpr int kMinimiseSettleMs = 600;
 
 QString artFile(const QString& art)
 {
@@ -128,7 +133,14 @@ TFrame4::TFrame4(QWidget* parent) : QWidget(parent)
     TntSpeedButton1->setObjectName(QStringLiteral("TntSpeedButton1"));
     TntSpeedButton1->setGeometry(938, 3, 17, 17);
     TntSpeedButton1->setAutoRaise(true);
-    TntSpeedButton1->setIcon(QIcon(artFile(QStringLiteral("minimise"))));
+    // The button is its glyph only: the style's hover panel would cover it with a pale box.
+    // Under the pointer the glyph's own lit drawing shows instead.
+    TntSpeedButton1->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    QIcon minimise;
+    minimise.addFile(artFile(QStringLiteral("minimise")), QSize(17, 17), QIcon::Normal);
+    minimise.addFile(artFile(QStringLiteral("minimiseGlowed")), QSize(17, 17), QIcon::Active);
+    TntSpeedButton1->setIcon(minimise);
     TntSpeedButton1->setIconSize(QSize(17, 17));
     TntSpeedButton1->setCursor(Qt::PointingHandCursor);
     TntSpeedButton1->setToolTip(QStringLiteral("کوچک کردن"));
@@ -137,6 +149,14 @@ TFrame4::TFrame4(QWidget* parent) : QWidget(parent)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TMCIForm*>(w) && w->isVisible())
                 w->showMinimized();
+        // A desktop without a window manager leaves the windows on the screen, where they
+        // would stay counted as minimised and their pages undrawn: they come back to normal.
+        QTimer::singleShot(kMinimiseSettleMs, qApp, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TMCIForm*>(w) && w->isMinimized() && w->windowHandle()
+                    && w->windowHandle()->isExposed())
+                    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        });
     });
 
     TTntImage* back = add(QStringLiteral("Back"), QRect(108, 52, 88, 72), QStringLiteral("Back"));
@@ -174,14 +194,17 @@ TFrame4::TFrame4(QWidget* parent) : QWidget(parent)
     for (const char* hidden :
          {"ExitAppGlowed", "Settings", "BackGlowed", "SettingsGlowed", "HelpGlowed", "TarvandGlowed"})
         picture(QLatin1String(hidden))->hide();
+    // Only the top row's twins hand their leaving on: the column keeps its lit pictures.
     for (TTntImage* p : findChildren<TTntImage*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (p->objectName() == QLatin1String("TntImage1"))
             continue;
-        if (p->objectName().contains(QLatin1String("Glow")))
+        if (hoverTwins().contains(p->objectName()))
             connect(p, &TTntImage::left, this, [this, p] { SiasatGlowedMouseLeave(p); });
-        else
+        else if (!p->objectName().contains(QLatin1String("Glow")))
             connect(p, &TTntImage::entered, this, [this, p] { SiasatMouseEnter(p); });
     }
+    m_glowWatch.setInterval(80);
+    connect(&m_glowWatch, &QTimer::timeout, this, &TFrame4::releaseStaleGlows);
 
     const auto bind = [this](const char* name, std::function<void()> ChromeActions::*action) {
         connect(picture(QLatin1String(name)), &TTntImage::clicked, this, [action] {
@@ -229,17 +252,61 @@ void TFrame4::SiasatMouseEnter(QObject* sender)
     auto* p = qobject_cast<TTntImage*>(sender);
     if (!p || p->objectName().contains(QLatin1String("Glow")))
         return;
-    if (TTntImage* twin = picture(p->objectName() + QLatin1String("Glowed")))
-        twin->show();
+    TTntImage* twin = picture(p->objectName() + QLatin1String("Glowed"));
+    if (!twin)
+        return;
+    // One button is lit at a time: the one under the pointer.
+    for (const QString& name : hoverTwins())
+        if (TTntImage* other = picture(name); other && other != twin)
+            other->hide();
+    twin->show();
+    if (hoverTwins().contains(twin->objectName()))
+        m_glowWatch.start();
 }
 
 void TFrame4::SiasatGlowedMouseLeave(QObject* sender)
 {
     auto* p = qobject_cast<TTntImage*>(sender);
-    if (!p || !p->objectName().contains(QLatin1String("Glow")))
+    if (!p || !hoverTwins().contains(p->objectName()))
         return;
     if (TTntImage* self = picture(p->objectName()))
         self->hide();
+}
+
+const QStringList& TFrame4::hoverTwins()
+{
+    static const QStringList names{QStringLiteral("ExitAppGlowed"), QStringLiteral("BackGlowed"),
+                                   QStringLiteral("TarvandGlowed"), QStringLiteral("HelpGlowed"),
+                                   QStringLiteral("SettingsGlowed")};
+    return names;
+}
+
+void TFrame4::releaseStaleGlows()
+{
+    const QWidget* top = window();
+    const bool shown = top->isVisible() && !top->isMinimized();
+    const QWidget* underPointer = shown ? QApplication::widgetAt(QCursor::pos()) : nullptr;
+    bool lit = false;
+    for (const QString& name : hoverTwins()) {
+        TTntImage* twin = picture(name);
+        if (!twin || twin->isHidden())
+            continue;
+        if (underPointer == twin)
+            lit = true;
+        else
+            twin->hide();
+    }
+    if (!lit)
+        m_glowWatch.stop();
+}
+
+void TFrame4::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    for (const QString& name : hoverTwins())
+        if (TTntImage* twin = picture(name))
+            twin->hide();
+    m_glowWatch.stop();
 }
 
 void TFrame4::enableSettings(std::function<void()> handler)
@@ -308,6 +375,13 @@ void TMCIForm::hideEvent(QHideEvent* event)
     // A minimised window keeps its opacity: only leaving the screen resets it.
     if (!isMinimized())
         ResetFade(this);
+}
+
+void TMCIForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FormActivate)
+        guarded([this] { FormActivate(); });
 }
 
 void TMCIForm::paintEvent(QPaintEvent*)

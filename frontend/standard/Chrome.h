@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -70,9 +71,14 @@ public:
     TTntImage* picture(const QString& name) const;
 
     // The hover exchange: entering a plain picture shows its "Glowed" twin; leaving a glowed
-    // picture hides it.
+    // twin of the top row hides it. The column's glowed pictures are always shown.
     void SiasatMouseEnter(QObject* sender);
     void SiasatGlowedMouseLeave(QObject* sender);
+    // The glowed twins of the top row, which start hidden and light up under the pointer.
+    static const QStringList& hoverTwins();
+    // Puts the plain picture back for every lit twin the pointer is no longer over, however
+    // it left (a jump, a modal box, another window over it, this window hidden).
+    void releaseStaleGlows();
 
     // Reads the data's version into the label (once, a second after creation).
     void Timer1Timer();
@@ -90,9 +96,12 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TTntImage* add(const QString& name, const QRect& place, const QString& art);
+    // Runs while a twin is lit: the leave event alone does not always come.
+    QTimer m_glowWatch;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };
@@ -111,6 +120,9 @@ public:
     void setContent(QWidget* content, const QPoint& place);
     QWidget* content() const { return m_content; }
 
+    // Run each time the window becomes the active one (none: nothing).
+    std::function<void()> FormActivate;
+
     static constexpr int kBorder = 3;
     static constexpr QSize kClient{960, 720};
 
@@ -118,6 +130,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QPointer<QWidget> m_content;

@@ -12,9 +12,11 @@
 #include "SearchHistory.h"
 #include "SearchInsideRule.h"
 #include "SearchResults.h"
+#include "ShowAtOnce.h"
 #include "ShowBasket.h"
 #include "SoftwareControls.h"
 #include "Terminology.h"
+#include "UserDataFolder.h"
 #include "UserStore.h"
 #include "VisualReports.h"
 #include "WaitWindow.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QTableView>
 
 namespace dorvina {
 
@@ -122,12 +125,14 @@ StandardEdition::StandardEdition(UserStore* store)
     // 1 and 2: the main window and the wait window, which the search panel shows while it is
     // created; 3: the data module.
     Welcome = std::make_unique<TWelcome>();
+    Welcome->FormCreate();
+    showChromeAtOnce();
     Wait = std::make_unique<TWait>();
     Data = std::make_unique<DataModule>(store);
     createWindows();
     Data->started = true;
     installHooks();
-    Welcome->FormCreate();
+    Welcome->TFrame41->Timer1.start();
 }
 
 StandardEdition::~StandardEdition()
@@ -155,6 +160,10 @@ void StandardEdition::createWindows()
     RuleSearchResults = chromeWindow(QStringLiteral("Dorvina - نتايج جستجو"), TSearchResults1,
                                      QPoint(25, 130));
     applyDisplayFont(TSearchResults1);
+    // Enter and the arrow keys work on the list as soon as its window comes up.
+    RuleSearchResults->FormActivate = [this] {
+        TSearchResults1->TntDBGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    };
     RuleSearchResults->TFrame41->enableSettings([this] {
         m_fontChoice.ChooseDisplayFont();
         applyDisplayFont(TSearchResults1);
@@ -196,6 +205,7 @@ void StandardEdition::createWindows()
 
     TTerminologyControl1 = new TTerminologyControl;
     TTerminologyControl1->resize(734, 570);
+    TTerminologyControl1->setListSize(385, 705);
     MainTerminology = chromeWindow(QStringLiteral("ترمينولوژي قوانين"), TTerminologyControl1,
                                    QPoint(24, 130));
     Quit = std::make_unique<TQuit>(Welcome.get());
@@ -252,6 +262,16 @@ void StandardEdition::uninstallHooks()
 void StandardEdition::show()
 {
     Welcome->show();
+}
+
+void StandardEdition::showChromeAtOnce()
+{
+    // The user sees the program at once; its page, already asked for, loads while the other
+    // windows are made. The version label's reading waits for the data module (it starts
+    // again once that exists).
+    Welcome->TFrame41->Timer1.stop();
+    showAndPaintNow(Welcome.get());
+    endStartupWait();
 }
 
 void StandardEdition::showWindow(QWidget* window)

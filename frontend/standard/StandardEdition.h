@@ -46,7 +46,8 @@ protected:
 };
 
 // The windows and shared pieces of the single-window edition, created in the order of
-// start-up (members are constructed in declaration order) and kept until the end. A window
+// start-up (members are constructed in declaration order) and kept until the end. The main
+// window is shown as soon as it exists, its page loading while the others are made. A window
 // that reads the database while it is created (the search window) throws when it cannot: the
 // caller reports it and ends the program.
 class StandardEdition : public RuleOpener, public ResultsWindow
@@ -103,6 +104,8 @@ public:
     TTerminologyControl* TTerminologyControl1 = nullptr;
 
 private:
+    // Shows the main window's chrome and lets it paint before the other windows are made.
+    void showChromeAtOnce();
     void createWindows();
     void installHooks();
     void uninstallHooks();

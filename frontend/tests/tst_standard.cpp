@@ -2,6 +2,7 @@
 // windows they show.
 
 #include "Chrome.h"
+#include "EmbeddedBrowser.h"
 #include "FadeInFrame.h"
 #include "FixedLists.h"
 #include "MakeDb.h"
@@ -10,17 +11,24 @@
 #include "ShowBasket.h"
 #include "SoftwareControls.h"
 #include "StandardEdition.h"
+#include "Terminology.h"
 #include "UserStore.h"
 #include "WaitWindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
+#include <QTextEdit>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 using namespace dorvina;
 
@@ -105,14 +113,53 @@ private slots:
                                  3000);
     }
 
+    // The main window's creation writes the start-up flag, so a start that fails later has
+    // written it too.
     void without_the_database_the_program_ends_after_two_errors()
     {
         ScriptedMessages messages;
+        store->deleteKey(TWelcome::kStartupKey);
         QTemporaryDir empty;
         QDir::setCurrent(empty.path());
         std::unique_ptr<StandardEdition> edition = startStandardEdition(store.get());
         QVERIFY(!edition);
         QCOMPARE(messages.errors.size(), 2);
+        QCOMPARE(store->openKey(TWelcome::kStartupKey)->readString("Waiting"), QString("0"));
+    }
+
+    // Activating the results window puts the keyboard on the list, wherever it was before.
+    void the_results_window_gives_its_list_the_keys()
+    {
+        ScriptedMessages messages;
+        std::unique_ptr<StandardEdition> edition = start();
+        TMCIForm* window = edition->RuleSearchResults.get();
+        QTableView* grid = edition->TSearchResults1->TntDBGrid1;
+        edition->showFixedList(fixedlists::kInternalRegulations, fixedlists::kDateOrder);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(grid->hasFocus());
+        window->TFrame41->TntSpeedButton1->setFocus();
+        QVERIFY(!grid->hasFocus());
+        window->hide();
+        edition->showFixedList(fixedlists::kConstitution, fixedlists::kConstitutionOrder);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(grid->hasFocus());
+        const QModelIndex before = grid->currentIndex();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), before.row() + 1);
+    }
+
+    // The glossary window gives its list and word column the room of the window.
+    void the_glossary_fills_its_window()
+    {
+        ScriptedMessages messages;
+        std::unique_ptr<StandardEdition> edition = start();
+        searchPanelHooks().showTerminologyWindow();
+        TTerminologyControl* glossary = edition->TTerminologyControl1;
+        QVERIFY(edition->MainTerminology->isVisible());
+        QCOMPARE(glossary->TntDBGrid1->height(), 385);
+        QCOMPARE(glossary->TntDBGrid1->columnWidth(0), 705);
+        QVERIFY(glossary->TntDBMemo1->height() >= 100);
+        QVERIFY(glossary->geometry().bottom() <= TMCIForm::kClient.height() + TMCIForm::kBorder);
     }
 
     void exit_picture_glows_under_the_mouse()
@@ -134,6 +181,81 @@ private slots:
         QVERIFY(glowed->isHidden());
         // The column's lit items are always there.
         QVERIFY(!chrome->picture("RSGlowed")->isHidden());
+    }
+
+    // The right-hand column's lit items are drawn from the start and stay drawn whatever the
+    // pointer does over them or their plain twins.
+    void column_items_stay_drawn_after_the_pointer_passes()
+    {
+        ScriptedMessages messages;
+        std::unique_ptr<StandardEdition> edition = start();
+        TFrame4* chrome = edition->Welcome->TFrame41;
+        for (const char* name : {"AboutTarvand", "GhAI", "Cheshmandaz", "Siasat", "RS", "Reports",
+                                 "Sabad", "ADM", "GhanooneAsasi"}) {
+            const QString plain = QLatin1String(name);
+            TTntImage* lit = chrome->picture(plain + QStringLiteral("Glowed"));
+            QVERIFY2(lit && lit->hasPicture(), name);
+            for (TTntImage* target : {chrome->picture(plain), lit}) {
+                QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+                QApplication::sendEvent(target, &enter);
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(target, &leave);
+            }
+            chrome->SiasatGlowedMouseLeave(lit);
+            QVERIFY2(lit->isVisible(), name);
+        }
+    }
+
+    // A lit top-row button goes out as soon as the pointer is not over it, even when no leave
+    // event came: one button lit at a time, none in a hidden window.
+    void a_lit_button_goes_out_when_the_pointer_is_elsewhere()
+    {
+        ScriptedMessages messages;
+        std::unique_ptr<StandardEdition> edition = start();
+        TMCIForm* window = edition->Welcome.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TFrame4* chrome = window->TFrame41;
+        TTntImage* exitLit = chrome->picture("ExitAppGlowed");
+        TTntImage* helpLit = chrome->picture("HelpGlowed");
+        const auto enter = [&](const char* name) {
+            TTntImage* plain = chrome->picture(QLatin1String(name));
+            QCursor::setPos(plain->mapToGlobal(plain->rect().center()));
+            QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(plain, &event);
+        };
+
+        enter("ExitApp");
+        enter("Help");
+        QVERIFY(exitLit->isHidden());
+        QVERIFY(!helpLit->isHidden());
+        // Still under the pointer: still lit.
+        chrome->releaseStaleGlows();
+        QVERIFY(!helpLit->isHidden());
+        // A jump onto the page, with no leave event on the way.
+        QCursor::setPos(window->mapToGlobal(QPoint(400, 400)));
+        QTRY_VERIFY_WITH_TIMEOUT(helpLit->isHidden(), 2000);
+
+        enter("ExitApp");
+        QVERIFY(!exitLit->isHidden());
+        window->hide();
+        QVERIFY(exitLit->isHidden());
+    }
+
+    // Where nothing takes a minimised window off the screen, the window comes back to normal
+    // with its page shown again.
+    void a_window_left_on_screen_by_minimising_shows_its_page_again()
+    {
+        ScriptedMessages messages;
+        std::unique_ptr<StandardEdition> edition = start();
+        TWelcome* window = edition->Welcome.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* page = edition->Welcome->EmbeddedWB1->view();
+        QVERIFY(page->isVisible());
+        window->TFrame41->TntSpeedButton1->click();
+        QVERIFY(window->isMinimized());
+        QVERIFY(window->windowHandle()->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized(), 3000);
+        QVERIFY(page->isVisible());
     }
 
     void back_hides_the_window_and_reveals_the_one_under_it()

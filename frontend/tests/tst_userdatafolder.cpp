@@ -2,6 +2,7 @@
 // shared safely by two programs starting at once.
 
 #include "DbError.h"
+#include "UiHooks.h"
 #include "UserDataFolder.h"
 
 #include <QDir>
@@ -27,6 +28,14 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Records whether the wait window is up.
+struct RecordedWait final : WaitPresenter
+{
+    bool shown = false;
+    void showWait(QObject*, const QString&) override { shown = true; }
+    void hideWait(QObject*) override { shown = false; }
+};
 
 } // namespace
 
@@ -84,6 +93,25 @@ private slots:
         });
         QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
         QVERIFY(!QFile::exists(home + QStringLiteral("/Db.mdb")));
+    }
+
+    // After a build the program opens: the wait window stays up for it. A failed build takes
+    // it down before its message; a database already there needs none.
+    void the_wait_window_stays_up_after_a_build_until_the_program_opens()
+    {
+        RecordedWait wait;
+        installWaitPresenter(&wait);
+        QCOMPARE(enterDataFolder(home, builder), QString());
+        QVERIFY(wait.shown);
+        wait.shown = false;
+        QCOMPARE(enterDataFolder(home, builder), QString());
+        QVERIFY(!wait.shown);
+        const QString failed = enterDataFolder(home + QStringLiteral("-full"), [](const QString&) {
+            throw DbError(QStringLiteral("No space left on device"));
+        });
+        QVERIFY(!failed.isEmpty());
+        QVERIFY(!wait.shown);
+        installWaitPresenter(nullptr);
     }
 
     // Another program is building: this one waits for it and opens what it wrote.

@@ -309,6 +309,26 @@ private slots:
         QCOMPARE(messages.informations, dialogs ? expected : QStringList());
     }
 
+    // The engine is started once for the run, however often it is asked; a window made ready
+    // for browsers is so once.
+    void startsTheEngineOnce()
+    {
+        const auto blankPages = [] {
+            return QCoreApplication::instance()
+                ->findChildren<QWebEnginePage*>(QString(), Qt::FindDirectChildrenOnly)
+                .size();
+        };
+        const qsizetype before = blankPages();
+        startBrowserMachinery();
+        startBrowserMachinery();
+        QCOMPARE(blankPages(), before + 1);
+        QWidget window;
+        prepareWindowForBrowsers(&window);
+        prepareWindowForBrowsers(&window);
+        QCOMPARE(window.findChildren<QWidget*>().size(), 1);
+        QVERIFY(window.findChildren<QWidget*>().first()->isHidden());
+    }
+
     void selects()
     {
         QVERIFY(load(rulePage(kRuleBody)));
