@@ -10,6 +10,9 @@ namespace {
 QMessageBox::StandardButton box(QMessageBox::Icon icon, const QString& text,
                                 QMessageBox::StandardButtons buttons)
 {
+    // A box ends or interrupts the work the wait window stood for; left up, that window would
+    // sit on top of the box that speaks about it. Its caller's later hide changes nothing.
+    waitPresenter().hideWait(nullptr);
     QMessageBox message(icon, QApplication::applicationName(), text, buttons,
                         QApplication::activeWindow());
     message.setLayoutDirection(Qt::RightToLeft);

@@ -73,6 +73,10 @@ void cascadeChildren(QMdiArea* area)
             children << c;
     if (children.isEmpty())
         return;
+    // The active child takes the last step, so it ends in front and stays the one typed into.
+    QMdiSubWindow* active = area->activeSubWindow();
+    if (children.removeOne(active))
+        children << active;
     const QRect bounds = workAreaRect(area);
     const int step =
         std::max(16, area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) + 4);
@@ -100,6 +104,8 @@ void cascadeChildren(QMdiArea* area)
         child->raise();
         ++k;
     }
+    if (active && children.contains(active))
+        area->setActiveSubWindow(active);
 }
 
 void arrangeMinimizedChildren(QMdiArea* area)

@@ -1,5 +1,7 @@
 #include "SearchFrame.h"
 
+#include <algorithm>
+
 #include "Codec1256.h"
 #include "FarsiDate.h"
 #include "HostWindow.h"
@@ -15,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -195,10 +198,12 @@ void TSearchFrameControl::buildSearchPage()
     // The edit field comes first in the tab order.
     auto* termRow = new QHBoxLayout;
     SearchTerm = new QLineEdit(AllSearch);
-    QFont termFont(QStringLiteral("Tahoma"));
-    termFont.setPixelSize(11);
-    SearchTerm->setFont(termFont);
     ExactWord = new QCheckBox(QStringLiteral("عین عبارت"), AllSearch);
+    // Tahoma 11 pixels was the size of the labels beside it where the screen was drawn; here
+    // the labels' font may be larger, and the typed term must not read smaller than they do.
+    QFont termFont(QStringLiteral("Tahoma"));
+    termFont.setPixelSize(std::max(11, QFontInfo(ExactWord->font()).pixelSize()));
+    SearchTerm->setFont(termFont);
     SimilarWords = new QCheckBox(QStringLiteral("جستجوی هوشمند"), AllSearch);
     SimilarWords->setChecked(true);
     termRow->addWidget(SearchTerm, 1);

@@ -84,7 +84,9 @@ QTableView* makeGrid(QWidget* parent, const char* name, bool titles)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(false);
+    // The last column takes what the grid's width leaves: its design width either left an
+    // empty strip beside it or pushed a scroll bar under a grid that had room enough.
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setHighlightSections(false);
     if (!titles)
         grid->horizontalHeader()->hide();
@@ -307,7 +309,9 @@ TTShowRuleFrame::TTShowRuleFrame(QWidget* parent)
         identity->addWidget(r.value, row, 1);
         ++row;
     }
-    identity->setColumnStretch(1, 1);
+    // Captions and values read as pairs: the values stand beside their captions and the
+    // room left over goes to an empty column beyond them.
+    identity->setColumnStretch(2, 1);
     identity->setRowStretch(row, 1);
 
     // Executors.

@@ -313,6 +313,7 @@ void TSearchResults::RunResultsQuery()
         throw;
     }
     m_model->reload();
+    showSortArrow();
     if (ADOQuery1.recordCount() > 0)
         TntDBGrid1->setCurrentIndex(m_model->index(0, titleColumn));
     showCurrentTitle();
@@ -323,6 +324,24 @@ void TSearchResults::RunResultsQuery()
         messagePresenter().information(nothingFound);
     updateTitleWidth();
     SoftwareControls().HideWaitWindow(this);
+}
+
+void TSearchResults::showSortArrow()
+{
+    QHeaderView* titles = TntDBGrid1->horizontalHeader();
+    const QString field = OrderColumn.trimmed();
+    const QList<QueryTableModel::Column>& columns = m_model->columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns[column].field.compare(field, Qt::CaseInsensitive) == 0) {
+            titles->setSortIndicator(column, OrderDirection.trimmed().isEmpty()
+                                                 ? Qt::AscendingOrder
+                                                 : Qt::DescendingOrder);
+            titles->setSortIndicatorShown(true);
+            return;
+        }
+    }
+    // Sorted by something the grid does not show: no arrow points at a wrong column.
+    titles->setSortIndicatorShown(false);
 }
 
 void TSearchResults::changeEvent(QEvent* event)

@@ -92,6 +92,8 @@ protected:
 private:
     void updateTitleWidth();
     void showCurrentTitle();
+    // The header's arrow on the column the list is sorted by, pointing its direction.
+    void showSortArrow();
     qint64 currentRuleId();
 
     class ResultsModel;

@@ -208,6 +208,19 @@ void TMainForm::buildMenus()
     tools->addAction(cascade);
     tools->addAction(tileH);
     tools->addAction(tileV);
+
+    for (QAction* a : tools->actions())
+        if (QWidget* button = tools->widgetForAction(a))
+            button->installEventFilter(this);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+        statusBar()->clearMessage();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::fillWindowList()

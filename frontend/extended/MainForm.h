@@ -95,6 +95,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A menu or tool button the pointer leaves, or a menu that closes, takes its hint off the
+    // status bar.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();

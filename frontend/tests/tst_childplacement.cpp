@@ -138,8 +138,13 @@ private slots:
         QVERIFY(panel->height() >= TMainForm::kSearchPanelMinimum.height());
         QTRY_VERIFY(search->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
 
-        // Cascade keeps every child whole inside the area, with the title bars stepping.
+        // Cascade keeps every child whole inside the area, with the title bars stepping; the
+        // child that was active stays active and ends in front of the others.
+        QMdiSubWindow* wasActive = main.workArea()->subWindowList().first();
+        main.workArea()->setActiveSubWindow(wasActive);
         main.cascade();
+        QCOMPARE(main.workArea()->activeSubWindow(), wasActive);
+        QCOMPARE(main.workArea()->subWindowList(QMdiArea::StackingOrder).last(), wasActive);
         QSet<int> tops;
         for (QMdiSubWindow* child : main.workArea()->subWindowList()) {
             verifyInside(main, child);

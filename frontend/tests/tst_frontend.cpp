@@ -1,3 +1,4 @@
+#include "Codec1256.h"
 #include "ExtendedRuleOpener.h"
 #include "FadeInFrame.h"
 #include "MainForm.h"
@@ -69,6 +70,38 @@ private slots:
         QVERIFY(!wait.isVisible());
         controls->HideWaitWindow(&target); // hiding a hidden window changes nothing
         QVERIFY(!wait.isVisible());
+    }
+
+    void wait_window_goes_before_a_message_box()
+    {
+        TWait wait;
+        QLabel target;
+        controls->ShowWaitWindow(&target, "work");
+        QVERIFY(wait.isVisible());
+        WidgetMessages boxes;
+        bool waitShownUnderBox = true;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            waitShownUnderBox = wait.isVisible();
+            if (box)
+                box->close();
+        });
+        boxes.error(QStringLiteral("failed"));
+        QVERIFY(!waitShownUnderBox);
+        // The caller's own hide afterwards still ends the busy cursor.
+        controls->HideWaitWindow(&target);
+        QCOMPARE(target.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void wait_panel_fits_its_message()
+    {
+        TWait wait;
+        const QString longMessage(60, QChar(0x0645));
+        controls->ShowWaitWindow(nullptr, cp1256::fromUnicode(longMessage));
+        QVERIFY(wait.TntLabel1->width() >= wait.TntLabel1->fontMetrics().horizontalAdvance(longMessage)
+                || wait.width() == 640);
+        QVERIFY(wait.TntImage1->isVisible());
+        controls->HideWaitWindow(nullptr);
     }
 
     void fade_in_doubles_to_opaque()

@@ -30,6 +30,9 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -334,6 +337,36 @@ private slots:
                                                     {viewer.Enteshar, ""}};
         for (const auto& [label, value] : values)
             QCOMPARE(label->text(), value);
+    }
+
+    // Laid out in a window of the smaller screen's width: each value stands beside its
+    // caption, and the grids' last column fills the grid with no scroll bar under it.
+    void identityPairsAndGridsFitTheWindow()
+    {
+        TTShowRuleFrame viewer;
+        viewer.resize(1000, 600);
+        viewer.LoadRule(5);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.RuleBody->setCurrentWidget(viewer.TntTabSheet2);
+        QApplication::processEvents();
+        auto* layout = qobject_cast<QGridLayout*>(viewer.TntTabSheet2->layout());
+        QVERIFY(layout);
+        for (int row = 0; row < 9; ++row) {
+            const QRect caption = layout->itemAtPosition(row, 0)->geometry();
+            const QRect value = layout->itemAtPosition(row, 1)->geometry();
+            // Right to left: the value begins just left of its caption's column.
+            QVERIFY2(caption.left() - value.right() < 60, qPrintable(QString::number(row)));
+        }
+        for (QWidget* page : {viewer.MozoeeTab, viewer.NaskhTab}) {
+            viewer.RuleBody->setCurrentWidget(page);
+            QApplication::processEvents();
+            for (QTableView* grid : page->findChildren<QTableView*>()) {
+                QHeaderView* header = grid->horizontalHeader();
+                QVERIFY2(!grid->horizontalScrollBar()->isVisible(), qPrintable(grid->objectName()));
+                QCOMPARE(header->length(), grid->viewport()->width());
+            }
+        }
     }
 
     // The grids list the rule's rows; each description memo follows its grid's current row.

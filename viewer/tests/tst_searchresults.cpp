@@ -155,6 +155,12 @@ private slots:
                      statement + " order by " + click.orderColumn + click.direction);
             QCOMPARE(list.model()->rowCount(), 60);
             QCOMPARE(wait.events.last(), QString("hide"));
+            // The header's arrow follows the order the rows are in.
+            QHeaderView* header = list.TntDBGrid1->horizontalHeader();
+            QVERIFY(header->isSortIndicatorShown());
+            QCOMPARE(header->sortIndicatorSection(), click.column);
+            QCOMPARE(header->sortIndicatorOrder(),
+                     *click.direction ? Qt::DescendingOrder : Qt::AscendingOrder);
         }
         QVERIFY(messages->errors.isEmpty());
 
@@ -166,6 +172,8 @@ private slots:
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
         QCOMPARE(list.ADOQuery1.sql(), statement + " order by Title");
+        QCOMPARE(titles->sortIndicatorSection(), 1);
+        QCOMPARE(titles->sortIndicatorOrder(), Qt::AscendingOrder);
     }
 
     void group_list_sorts_ascending_without_the_date_column()
