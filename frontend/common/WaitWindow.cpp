@@ -68,7 +68,7 @@ TWait::TWait(QWidget* parent)
     setWindowOpacity(201 / 255.0);
     TntImage1 = new BusyIndicator(this);
     TntLabel1 = new QLabel(QStringLiteral("فراخوانی اطلاعات"), this);
-    TntLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TntLabel1->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     QFont font = TntLabel1->font();
     font.setPixelSize(16);
     font.setBold(true);

@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -146,6 +149,22 @@ private slots:
         QVERIFY(list->ADOQuery1.sql().endsWith(" order by  rules.Id "));
         QVERIFY(messages.errors.isEmpty());
         QVERIFY(main.windowTitle().startsWith("Dorvina - نسخه "));
+    }
+
+    void hint_leaves_the_status_bar_with_the_pointer()
+    {
+        TMainForm main;
+        main.Timer1.stop();
+        main.show();
+        QToolBar* tools = main.findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+        QWidget* copyButton = tools->widgetForAction(main.EditCopy1);
+        QMenu* rules = main.findChild<QMenu*>(QStringLiteral("N3"));
+        for (QWidget* left : {copyButton, static_cast<QWidget*>(rules)}) {
+            main.statusBar()->showMessage(QStringLiteral("hint"));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(left, &leave);
+            QVERIFY2(main.statusBar()->currentMessage().isEmpty(), qPrintable(left->objectName()));
+        }
     }
 
     void every_menu_item_is_there()
