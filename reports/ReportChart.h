@@ -7,14 +7,15 @@
 class QBarCategoryAxis;
 class QGraphicsItem;
 class QPainter;
+class QStackedBarSeries;
 class QRectF;
 class QValueAxis;
 
 namespace dorvina {
 
 // The chart both the reports screen and the command line draw: one bar per row, each in its
-// own colour (a stack of one bar set per point, so the legend names every point), the value
-// over each bar, a top-to-bottom gradient, values on the right-hand axis, the point labels
+// own colour (a stack of one bar set per shown point, so the legend names each), the value
+// above each bar, a top-to-bottom gradient, values on the right-hand axis, the point labels
 // in the legend on the left and the makers' three-line plate at the bottom right.
 class ReportChart : public QChart
 {
@@ -32,13 +33,18 @@ public:
     int page() const { return m_page; }
     int pageCount() const;
     void setPage(int page);
+    // The bars the page shows, left to right.
+    QList<reports::Bar> shownBars() const;
+    // The values written over the shown bars: each text with its box, in the chart's
+    // coordinates.
+    QList<QPair<QRectF, QString>> valueMarks() const;
 
     QBarCategoryAxis* categoryAxis() const { return m_categories; }
     QValueAxis* valueAxis() const { return m_values; }
 
     // Lays the chart out at `layoutSize` (in the units its fonts are sized for) and paints it
-    // stretched into `target` of `painter`; no window is needed. The chart's own geometry is
-    // put back afterwards.
+    // stretched into `target` of `painter`, the bars grown to their full height; no window is
+    // needed. The chart's own geometry is put back afterwards.
     void renderTo(QPainter& painter, const QRectF& target, const QSizeF& layoutSize);
 
     // Writes the chart, laid out at `size`, as a PNG picture (`pixelRatio` pixels a unit) or as
@@ -49,13 +55,18 @@ public:
     static const QStringList kPlateLines; // Tarvand, Kelvast, Dorvina
 
 private:
+    // First bar and count of bars of the page.
+    QPair<int, int> pageSpan() const;
     void showPage();
     void placePlate();
+    void placeMarks();
 
     QList<reports::Bar> m_bars;
     QBarCategoryAxis* m_categories;
     QValueAxis* m_values;
     QGraphicsItem* m_plate = nullptr;
+    QGraphicsItem* m_marks = nullptr;
+    QStackedBarSeries* m_series = nullptr;
     int m_pointsPerPage = 0;
     int m_page = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Codec1256.h"
 #include "MessageBoxes.h"
+#include "PrintPreview.h"
 #include "ProgramLook.h"
 #include "ReportChart.h"
 #include "SoftwareControls.h"
@@ -16,12 +17,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,10 +54,18 @@ QString fileNameOf(const QString& title)
 
 } // namespace
 
+const QString TReports::kNoPrinter =
+    QStringLiteral("چاپگری یافت نشد. برای چاپ نمودار، نخست چاپگری نصب کنید.\n"
+                   "پیش نمایش چاپ نمودار نشان داده شود؟");
+const QString TReports::kPrintFailed =
+    QStringLiteral("چاپ نمودار روی «%1» انجام نشد. چاپگر را بررسی کنید.\n"
+                   "پیش نمایش چاپ نمودار نشان داده شود؟");
+
 TReports::TReports(QWidget* parent)
     : QWidget(parent), ADOQuery1(SoftwareControls().ADOConnection1)
 {
     setLayoutDirection(Qt::RightToLeft);
+    TntImage1 = new QSvgRenderer(QStringLiteral(":/reports/background.svg"), this);
     resize(734, 568);
     buildCriteria();
 
@@ -74,7 +88,7 @@ TReports::TReports(QWidget* parent)
     layout->addWidget(Chart2, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    for (QToolButton* b : {SaveImage, Image3, Zoomin, ZoomOut, PrvPage, NxtPage})
+    for (QToolButton* b : {SaveImage, PrintPreview, Image3, Zoomin, ZoomOut, PrvPage, NxtPage})
         bottom->addWidget(b);
     layout->addLayout(bottom);
 }
@@ -143,6 +157,8 @@ void TReports::buildBottomBar()
     };
     Image3 = picture(QStringLiteral("چاپ"), "document-print", commandIcon({}, "print"),
                      &TReports::Image3Click);
+    PrintPreview = picture(kPrintPreviewCaption, "document-print-preview",
+                           commandIcon({}, "print-preview"), &TReports::PrintPreviewClick);
     Zoomin = picture(QStringLiteral("بزرگنمایی"), "zoom-in", commandIcon({}, "zoom-in"),
                      &TReports::ZoominClick);
     ZoomOut = picture(QStringLiteral("کوچک نمایی"), "zoom-out", commandIcon({}, "zoom-out"),
@@ -155,6 +171,7 @@ void TReports::buildBottomBar()
     SaveImage = picture(QStringLiteral("ذخیره نمودار"), "document-save-as",
                         commandIcon({}, "save-chart"), &TReports::SaveChartClick);
     Image3->setObjectName(QStringLiteral("Image3"));
+    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
     Zoomin->setObjectName(QStringLiteral("Zoomin"));
     ZoomOut->setObjectName(QStringLiteral("ZoomOut"));
     PrvPage->setObjectName(QStringLiteral("PrvPage"));
@@ -264,29 +281,71 @@ bool TReports::printTo(QPrinter* target)
 {
     const QPageLayout::Orientation before = target->pageLayout().orientation();
     target->setPageOrientation(QPageLayout::Landscape);
-    target->setFullPage(true);
-    bool done = false;
-    {
-        QPainter painter;
-        if (painter.begin(target)) {
-            const QRectF page = target->pageLayout().fullRectPixels(target->resolution());
-            const QRectF area(page.left() + page.width() * kPrintMargins[0] / 100.0,
-                              page.top() + page.height() * kPrintMargins[1] / 100.0,
-                              page.width() * (100 - kPrintMargins[0] - kPrintMargins[2]) / 100.0,
-                              page.height() * (100 - kPrintMargins[1] - kPrintMargins[3]) / 100.0);
-            // Laid out at screen size, so the texts keep their proportion to the bars.
-            const double scale = 96.0 / target->resolution();
-            chart->renderTo(painter, area, area.size() * scale);
-            done = painter.end();
-        }
-    }
+    const bool done = paintChart(target);
     target->setPageOrientation(before);
     return done;
 }
 
+bool TReports::paintChart(QPrinter* target)
+{
+    target->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(target))
+        return false;
+    const QRectF page = target->pageLayout().fullRectPixels(target->resolution());
+    const QRectF area(page.left() + page.width() * kPrintMargins[0] / 100.0,
+                      page.top() + page.height() * kPrintMargins[1] / 100.0,
+                      page.width() * (100 - kPrintMargins[0] - kPrintMargins[2]) / 100.0,
+                      page.height() * (100 - kPrintMargins[1] - kPrintMargins[3]) / 100.0);
+    // Laid out at screen size, so the texts keep their proportion to the bars.
+    const QSizeF layout = area.size() * (96.0 / target->resolution());
+    if (painter.paintEngine()->type() != QPaintEngine::Picture) {
+        chart->renderTo(painter, area, layout);
+        return painter.end();
+    }
+    // A recording (the preview's pages) replays each run of one direction on its own, which
+    // drops the space between a Persian word and its number ("دوره 1"): the chart goes in as
+    // a picture of 200 dots an inch.
+    QImage picture((area.size() * (200.0 / target->resolution())).toSize(),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter onPicture(&picture);
+        onPicture.setRenderHint(QPainter::Antialiasing);
+        chart->renderTo(onPicture, QRectF(QPointF(0, 0), QSizeF(picture.size())), layout);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, picture);
+    return painter.end();
+}
+
 void TReports::Image3Click()
 {
-    printTo(printer());
+    QPrinter* target = printer();
+    bool offer = false;
+    if (!hasPrintTarget(*target)) {
+        offer = messagePresenter().question(kNoPrinter);
+    } else if (!printTo(target)) {
+        const QString name = target->outputFormat() == QPrinter::NativeFormat
+                                 ? target->printerName()
+                                 : target->outputFileName();
+        offer = messagePresenter().question(kPrintFailed.arg(name));
+    }
+    if (offer)
+        PrintPreviewClick();
+}
+
+void TReports::PrintPreviewClick()
+{
+    QPrintPreviewDialog* dialog =
+        openPrintPreview(window(), previewPrinter(QPageLayout::Landscape),
+                         [self = QPointer<TReports>(this)](QPrinter* target) {
+                             // The paper as the preview has it, turned or not; a screen
+                             // closed meanwhile leaves the pages empty.
+                             if (self)
+                                 self->paintChart(target);
+                         });
+    emit PrintPreviewOpened(dialog);
 }
 
 bool TReports::SaveChart(const QString& path)
@@ -317,6 +376,12 @@ void TReports::SaveChartClick()
         return;
     if (!SaveChart(path))
         messagePresenter().error(QStringLiteral("نمودار در «%1» ذخیره نشد.").arg(path));
+}
+
+void TReports::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    TntImage1->render(&painter, QRectF(rect()));
 }
 
 } // namespace dorvina

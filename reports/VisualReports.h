@@ -13,7 +13,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrintPreviewDialog;
 class QPrinter;
+class QSvgRenderer;
 class QPushButton;
 class QToolButton;
 
@@ -44,8 +46,11 @@ public:
     void ZoomOutClick();
     void PrvPageClick();
     void NxtPageClick();
-    // Prints the chart on printer() in landscape; the printer's orientation is put back.
+    // Prints the chart on printer() in landscape; the printer's orientation is put back. With
+    // no printer to print on, or when the printer fails, says so and offers the preview.
     void Image3Click();
+    // The print preview of the chart, landscape.
+    void PrintPreviewClick();
     // Writes the chart to `path`: PNG or SVG by the file's suffix, PDF (or anything else)
     // through the print path. Returns false when the file could not be written.
     bool SaveChart(const QString& path);
@@ -72,6 +77,7 @@ public:
     QChartView* Chart2;
     ReportChart* chart;
     QToolButton* Image3;
+    QToolButton* PrintPreview;
     QToolButton* Zoomin;
     QToolButton* ZoomOut;
     QToolButton* PrvPage;
@@ -81,13 +87,29 @@ public:
     // Margins of a printed chart, percent of the page: left, top, right, bottom.
     static constexpr int kPrintMargins[4] = {14, 26, 17, 24};
 
+    // The questions of a print that cannot be done; both offer the preview.
+    static const QString kNoPrinter;
+    static const QString kPrintFailed; // %1: the printer
+
+signals:
+    // The preview window PrintPreviewClick has just shown (deletes itself when closed).
+    void PrintPreviewOpened(QPrintPreviewDialog* dialog);
+
+protected:
+    // The background picture, stretched over the whole frame.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void buildCriteria();
     void buildBottomBar();
     void drawFromQuery(const QString& title);
+    // Landscape, the printer's orientation put back afterwards.
     bool printTo(QPrinter* target);
+    // In the printer's page layout as it stands.
+    bool paintChart(QPrinter* target);
 
     std::unique_ptr<QPrinter> m_printer;
+    QSvgRenderer* TntImage1;
 };
 
 } // namespace dorvina

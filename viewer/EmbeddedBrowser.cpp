@@ -3,6 +3,7 @@
 #include "HostWindow.h"
 #include "NavigationPolicy.h"
 #include "PagePrinter.h"
+#include "PrintPreview.h"
 #include "UnreachablePage.h"
 #include "UiHooks.h"
 #include "UserStore.h"
@@ -17,8 +18,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
@@ -324,45 +323,27 @@ void TEmbeddedWB::PrintPreview()
     if (!self)
         return;
 
-    const QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("پیش نمایش چاپ"));
-    dialog->setLayoutDirection(Qt::RightToLeft);
-    QPrinter* printer = dialog->printer();
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageOrientation(d->orientation);
+    std::unique_ptr<QPrinter> printer = previewPrinter(d->orientation);
     snapshot->layout = snapshot->printer.contentLayout(printer->pageLayout());
     snapshot->pdf = d->renderPdf(snapshot->layout);
-    if (!self) {
-        delete dialog.data();
+    if (!self)
         return;
-    }
 
-    connect(dialog.data(), &QPrintPreviewDialog::paintRequested, dialog.data(),
-            [snapshot, self](QPrinter* target) {
-                // Another paper or orientation chosen in the preview needs a new rendering,
-                // which only a living browser can give.
-                const QPageLayout wanted = snapshot->printer.contentLayout(target->pageLayout());
-                if (self && !wanted.isEquivalentTo(snapshot->layout)) {
-                    const QByteArray pdf = self->d->renderPdf(wanted);
-                    if (!pdf.isEmpty()) {
-                        snapshot->pdf = pdf;
-                        snapshot->layout = wanted;
-                    }
+    QPrintPreviewDialog* dialog =
+        openPrintPreview(window(), std::move(printer), [snapshot, self](QPrinter* target) {
+            // Another paper or orientation chosen in the preview needs a new rendering, which
+            // only a living browser can give.
+            const QPageLayout wanted = snapshot->printer.contentLayout(target->pageLayout());
+            if (self && !wanted.isEquivalentTo(snapshot->layout)) {
+                const QByteArray pdf = self->d->renderPdf(wanted);
+                if (!pdf.isEmpty()) {
+                    snapshot->pdf = pdf;
+                    snapshot->layout = wanted;
                 }
-                snapshot->printer.print(snapshot->pdf, target, snapshot->facts);
-            });
-    // Maximised, with the whole page in view: the preview works out its zoom from the size it
-    // has when shown, which before the window is laid out is a few pixels.
-    // The available area first, for a desktop whose window manager does not maximise.
-    if (QScreen* screen = window()->screen())
-        dialog->setGeometry(screen->availableGeometry());
-    dialog->showMaximized();
-    if (auto* pages = dialog->findChild<QPrintPreviewWidget*>()) {
-        pages->setZoomMode(QPrintPreviewWidget::FitInView);
-        QTimer::singleShot(0, pages, [pages] { pages->fitInView(); });
-    }
-    emit PrintPreviewOpened(dialog.data());
+            }
+            snapshot->printer.print(snapshot->pdf, target, snapshot->facts);
+        });
+    emit PrintPreviewOpened(dialog);
 }
 
 bool TEmbeddedWB::PrintTo(QPrinter* printer)

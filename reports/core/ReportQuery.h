@@ -61,6 +61,8 @@ struct Bar
     double value = 0;
     QString pointLabel;
     QString axisLabel;
+
+    friend bool operator==(const Bar&, const Bar&) = default;
 };
 
 // The bars of an opened query, in row order. Per-term rows ("dore", "RuleCount") are

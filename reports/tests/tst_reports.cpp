@@ -1,19 +1,28 @@
 #include "Codec1256.h"
 #include "MakeDb.h"
 #include "MessageBoxes.h"
+#include "PrintPreview.h"
 #include "ReportChart.h"
 #include "SoftwareControls.h"
 #include "UiHooks.h"
 #include "UserStore.h"
 #include "VisualReports.h"
 
+#include <QAction>
 #include <QBarCategoryAxis>
+#include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -29,6 +38,14 @@ public:
     void hideWait(QObject*) override { events << QStringLiteral("hide"); }
     QStringList events;
 };
+
+// A pixel of a bar: the bars' colours are strong, everything else on the chart (texts, lines,
+// the plate, the background) is grey or pale.
+bool barColoured(QRgb pixel)
+{
+    const QColor c = QColor::fromRgb(pixel);
+    return qAlpha(pixel) > 200 && c.hsvSaturationF() > 0.4 && c.valueF() > 0.2;
+}
 
 QStringList axisLabels(const ReportChart& chart)
 {
@@ -270,6 +287,185 @@ private slots:
         const QString text = pdf.getAllText(0).text();
         for (const QString& line : ReportChart::kPlateLines)
             QVERIFY2(text.contains(line), qPrintable(text));
+    }
+
+    // Without a printer to print on, or when the printer fails, the screen says so and offers
+    // the preview, which shows the chart on landscape paper.
+    void print_that_cannot_be_done_data()
+    {
+        QTest::addColumn<QString>("file"); // the printer's file; empty: no printer at all
+        QTest::addColumn<bool>("previewTaken");
+        QTest::newRow("no printer, preview taken") << QString() << true;
+        QTest::newRow("no printer, preview declined") << QString() << false;
+        QTest::newRow("the printer fails") << QStringLiteral("no/such/folder/chart.pdf") << true;
+    }
+    void print_that_cannot_be_done()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, previewTaken);
+        ScriptedMessages messages;
+        messages.answers = {previewTaken};
+        TReports frame;
+        frame.InitReports();
+        frame.printer()->setOutputFormat(QPrinter::PdfFormat);
+        if (!file.isEmpty())
+            frame.printer()->setOutputFileName(dir.filePath(file));
+        QPointer<QPrintPreviewDialog> dialog;
+        connect(&frame, &TReports::PrintPreviewOpened, this,
+                [&dialog](QPrintPreviewDialog* opened) { dialog = opened; });
+        frame.Image3->click();
+        QCOMPARE(messages.questions,
+                 QStringList{file.isEmpty() ? TReports::kNoPrinter
+                                            : TReports::kPrintFailed.arg(dir.filePath(file))});
+        QVERIFY(messages.errors.isEmpty());
+        QCOMPARE(bool(dialog), previewTaken);
+        if (dialog) {
+            QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+            dialog->close();
+            QTRY_VERIFY(dialog.isNull());
+        }
+    }
+
+    // The preview: landscape paper with its button checked, the chart painted on whichever
+    // paper the preview has.
+    void preview_paints_the_chart_on_its_paper()
+    {
+        TReports frame;
+        frame.resize(734, 568);
+        frame.show();
+        frame.InitReports();
+        QPointer<QPrintPreviewDialog> dialog;
+        connect(&frame, &TReports::PrintPreviewOpened, this,
+                [&dialog](QPrintPreviewDialog* opened) { dialog = opened; });
+        frame.PrintPreview->click();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), kPrintPreviewCaption);
+        QVERIFY(printPreviewOrientationButton(dialog, QPageLayout::Landscape)->isChecked());
+
+        const auto paintedPage = [&](const QString& name) {
+            const QString file = dir.filePath(name);
+            {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(file);
+                printer.setPageLayout(dialog->printer()->pageLayout());
+                emit dialog->paintRequested(&printer);
+            }
+            QPdfDocument pdf;
+            if (pdf.load(file) != QPdfDocument::Error::None || pdf.pageCount() != 1)
+                return QSizeF();
+            const QString text = pdf.getAllText(0).text();
+            for (const QString& line : ReportChart::kPlateLines)
+                if (!text.contains(line))
+                    return QSizeF();
+            return pdf.pagePointSize(0);
+        };
+        const QSizeF landscape = paintedPage(QStringLiteral("preview.pdf"));
+        QVERIFY(landscape.width() > landscape.height());
+        printPreviewOrientationButton(dialog, QPageLayout::Portrait)->trigger();
+        const QSizeF portrait = paintedPage(QStringLiteral("turned.pdf"));
+        QVERIFY(portrait.width() < portrait.height() && !portrait.isEmpty());
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    // A page of a zoomed chart saved as SVG holds that page's bars and no other: none drawn
+    // beside the plot, none named in the legend.
+    void svg_of_a_page_holds_its_bars_only()
+    {
+        TReports frame;
+        frame.resize(1000, 760);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.InitReports();
+        frame.TntComboBox1->setCurrentIndex(frame.TntComboBox1->count() - 1);
+        frame.Button1Click();
+        const QList<reports::Bar> all = frame.chart->bars();
+        QVERIFY(all.size() > 15);
+        frame.Zoomin->click();
+        frame.NxtPage->click();
+        const QList<reports::Bar> page = all.mid(5, 5);
+        QCOMPARE(frame.chart->shownBars(), page);
+
+        const QString path = dir.filePath(QStringLiteral("page.svg"));
+        QVERIFY(frame.SaveChart(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString svg = QString::fromUtf8(file.readAll());
+        // The title names the first and last years; its texts are the bold ones.
+        svg.remove(QRegularExpression(
+            QStringLiteral("<text[^>]*font-weight=\"700\"[^>]*>[^<]*</text>")));
+        // A bar's year stands under it and in its legend entry (a text run of its own).
+        for (int i = 0; i < all.size(); ++i) {
+            const bool named = svg.contains(QStringLiteral(">%1</text>").arg(all[i].axisLabel));
+            QVERIFY2(named == (i >= 5 && i < 10), qPrintable(all[i].axisLabel));
+        }
+
+        const QSize size = frame.Chart2->viewport()->size();
+        QVERIFY(size.width() >= 640 && size.height() >= 400);
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QSvgRenderer(path).render(&painter, QRectF(QPointF(0, 0), size));
+        }
+        // The chart on the screen is laid out at the size the file was drawn at.
+        const QRect plot = frame.chart->plotArea().toAlignedRect();
+        const auto barsAcross = [&](int y, int from, int to) {
+            int runs = 0;
+            bool inBar = false;
+            for (int x = from; x < to; ++x) {
+                const bool bar = barColoured(image.pixel(x, y));
+                runs += bar && !inBar;
+                inBar = bar;
+            }
+            return runs;
+        };
+        QCOMPARE(barsAcross(plot.bottom() - 3, plot.left(), plot.right()), 5);
+        for (int y = plot.top(); y < plot.bottom() - 2; y += 4)
+            QCOMPARE(barsAcross(y, plot.right() + 2, size.width()), 0);
+    }
+
+    // Every shown bar has its value above it, inside the plot, however short the bar.
+    void values_stand_above_the_bars()
+    {
+        TReports frame;
+        frame.resize(734, 568);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.InitReports();
+        frame.TntComboBox1->setCurrentIndex(frame.TntComboBox1->count() - 1);
+        frame.Button1Click();
+        for (int zoom : {0, 5}) {
+            frame.chart->setPointsPerPage(zoom);
+            const QList<reports::Bar> shown = frame.chart->shownBars();
+            const auto marks = frame.chart->valueMarks();
+            QCOMPARE(marks.size(), shown.size());
+            const QRectF plot = frame.chart->plotArea();
+            for (int k = 0; k < shown.size(); ++k) {
+                const auto& [box, text] = marks[k];
+                QCOMPARE(text, QString::number(shown[k].value));
+                const QPointF top = frame.chart->mapToPosition(
+                    QPointF(k, shown[k].value), frame.chart->series().first());
+                QVERIFY(box.bottom() <= top.y());
+                QVERIFY(std::abs(box.center().x() - top.x()) < 1);
+                QVERIFY(plot.contains(box));
+            }
+        }
+    }
+
+    // The frame's own picture lies under its boxes and buttons.
+    void the_frame_has_its_background()
+    {
+        TReports frame;
+        frame.resize(734, 568);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QImage shot = frame.grab().toImage();
+        // The bottom right corner, beside the bottom bar: parchment, not the window's grey.
+        const QColor corner = shot.pixelColor(shot.width() - 60, shot.height() - 12);
+        QVERIFY2(corner.red() > corner.blue() + 10 && corner.lightness() > 200,
+                 qPrintable(corner.name()));
     }
 
     void save_chart()

@@ -9,8 +9,10 @@
 #include "PagePrinter.h"
 #include "PageProbes.h"
 #include "PageSetup.h"
+#include "PrintPreview.h"
 #include "UserStore.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -444,6 +447,55 @@ private slots:
                 }
         QVERIFY2(inkLeft >= left * 72 - 2, qPrintable(QString::number(inkLeft)));
         QVERIFY2(inkRight <= width - right * 72 + 2, qPrintable(QString::number(inkRight)));
+    }
+
+    // The preview opens with the button of its paper's orientation checked; the other button
+    // turns the paper and has the document rendered anew for it (a portrait page holds more
+    // lines, so the pages differ in number).
+    void previewOrientationButtons()
+    {
+        QVERIFY(load(longPage(QStringLiteral("Rule Eight"))));
+        const auto pagesFor = [&](QPageLayout::Orientation orientation) {
+            const QString path = dir->filePath(QStringLiteral("pages.pdf"));
+            {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printer.setPageSize(QPageSize(QPageSize::A4));
+                printer.setPageOrientation(orientation);
+                if (!browser->PrintTo(&printer))
+                    return 0;
+            }
+            QPdfDocument pdf;
+            return pdf.load(path) == QPdfDocument::Error::None ? pdf.pageCount() : 0;
+        };
+        const int landscapePages = pagesFor(QPageLayout::Landscape);
+        const int portraitPages = pagesFor(QPageLayout::Portrait);
+        QVERIFY(landscapePages > 0 && portraitPages > 0 && landscapePages != portraitPages);
+
+        browser->SetPrintOrientation(QPageLayout::Landscape);
+        QPointer<QPrintPreviewDialog> dialog;
+        connect(browser.get(), &TEmbeddedWB::PrintPreviewOpened, this,
+                [&dialog](QPrintPreviewDialog* opened) { dialog = opened; });
+        browser->PrintPreview();
+        QVERIFY(dialog);
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        QAction* landscape = printPreviewOrientationButton(dialog, QPageLayout::Landscape);
+        QAction* portrait = printPreviewOrientationButton(dialog, QPageLayout::Portrait);
+        QVERIFY(pages && landscape && portrait);
+        QVERIFY(landscape->isChecked());
+        QVERIFY(!portrait->isChecked());
+        QCOMPARE(pages->pageCount(), landscapePages);
+
+        portrait->trigger();
+        QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(pages->pageCount(), portraitPages);
+        landscape->trigger();
+        QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(pages->pageCount(), landscapePages);
+
+        dialog->close();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kTimeout);
     }
 
     void previewKeepsRequestedPageSetup_data()

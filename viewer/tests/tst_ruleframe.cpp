@@ -9,6 +9,7 @@
 #include "PagePrinter.h"
 #include "PageProbes.h"
 #include "PageSetup.h"
+#include "PrintPreview.h"
 #include "QueryTableModel.h"
 #include "RuleFrame.h"
 #include "RuleOpener.h"
@@ -25,6 +26,7 @@
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPrinter>
+#include <QAction>
 #include <QPrintPreviewDialog>
 #include <QRegularExpression>
 #include <QTableView>
@@ -534,6 +536,7 @@ private slots:
         QVERIFY(viewer.Timer2.isActive());
         QVERIFY(storedHeader().endsWith(cp1256::fit(kRuleTitle)));
         QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        QVERIFY(printPreviewOrientationButton(dialog, QPageLayout::Landscape)->isChecked());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("پیش نمایش چاپ"));
         QVERIFY(dialog->windowState() & Qt::WindowMaximized);
 
@@ -584,6 +587,7 @@ private slots:
         QCOMPARE(storedHeader(), QStringLiteral("USER HEADER"));
         QCOMPARE(wait.events.last(), QStringLiteral("hide"));
         QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        QVERIFY(printPreviewOrientationButton(dialog, QPageLayout::Portrait)->isChecked());
 
         QPdfDocument pdf;
         QVERIFY(previewToPdf(dialog, dir.filePath(QStringLiteral("selection.pdf")), pdf));
