@@ -1,19 +1,59 @@
 #include "FontSettings.h"
 
 #include "Codec1256.h"
+#include "Fonts.h"
 #include "SoftwareControls.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <cmath>
 
 namespace dorvina {
 
+namespace {
+
+// The toolkit's dialog offers more than a name, a style and a size: underline and strike-out
+// (which are not stored) and a writing system. The dialog lists the fonts that write Persian
+// and hides the rest; its own widgets have no names, so they are found by kind.
+void offerNameStyleAndSizeOnly(QFontDialog& dialog)
+{
+    if (auto* writingSystems = dialog.findChild<QComboBox*>()) {
+        // Its entries are the writing systems in their order, "Any" first.
+        const int arabic =
+            writingSystems->findText(QFontDatabase::writingSystemName(QFontDatabase::Arabic));
+        if (arabic == int(QFontDatabase::Arabic)) {
+            writingSystems->setCurrentIndex(arabic);
+            emit writingSystems->activated(arabic);
+        }
+        writingSystems->hide();
+        for (auto* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() == writingSystems)
+                label->hide();
+    }
+    for (auto* box : dialog.findChildren<QGroupBox*>())
+        if (box->findChild<QCheckBox*>())
+            box->hide();
+}
+
+} // namespace
+
 std::optional<QFont> DialogFontChooser::chooseFont(const QFont& initial)
 {
-    QFontDialog dialog(initial, m_parent);
+    QFontDialog dialog(m_parent);
+    // A desktop's own dialog would show none of the choices below.
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setLayoutDirection(Qt::RightToLeft);
     dialog.setWindowTitle(QStringLiteral("تنظیم قلم متن و چاپ مصوبات"));
+    offerNameStyleAndSizeOnly(dialog);
+    dialog.setCurrentFont(initial);
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setText(QStringLiteral("متن نمونهٔ مصوبات ۱۲۳۴"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFont();
@@ -21,7 +61,9 @@ std::optional<QFont> DialogFontChooser::chooseFont(const QFont& initial)
 
 TDisplayFontChoice::TDisplayFontChoice(FontChooser& chooser) : m_chooser(&chooser)
 {
-    m_font = QFont(QStringLiteral("Tahoma"));
+    // Tahoma where it is installed; elsewhere the Persian font that pages naming Tahoma show.
+    const QString family = persianFamilyFor(QStringLiteral("Tahoma"));
+    m_font = QFont(family.isEmpty() ? QStringLiteral("Tahoma") : family);
     m_font.setPixelSize(11);
     m_font.setBold(false);
     m_font.setItalic(false);
