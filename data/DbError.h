@@ -30,11 +30,11 @@ inline QString userCausedMessage(const QString& persian, const QString& engineTe
 }
 
 // A LIKE pattern with an unclosed "[": a search text, glossary word or report keyword holding
-// one. The bracket is kept left to right so that a right-to-left line does not mirror it.
+// one. The bracket is named, not shown: alone in a right-to-left line it would be mirrored.
 inline QString invalidPatternMessage()
 {
     return userCausedMessage(
-        QStringLiteral(u"عبارت جستجو نادرست است: کروشه ‎[‎ باز شده و بسته نشده است"),
+        QStringLiteral(u"عبارت جستجو نادرست است: کروشه‌ای باز شده و بسته نشده است"),
         QStringLiteral("Invalid pattern string"));
 }
 
