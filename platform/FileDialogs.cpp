@@ -1,14 +1,22 @@
 #include "FileDialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendar>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace dorvina {
 namespace {
@@ -86,20 +94,22 @@ public:
     }
 };
 
-// Draws names left to right inside a right-to-left view: the text is isolated for drawing
-// only. `places` for the dialog's list of places, whose own delegate greys out a place that
-// is not there; this one keeps doing so.
-class LeftToRightNames final : public QStyledItemDelegate
+// Draws each name in its own direction inside a right-to-left view, isolated from the view's:
+// a Latin name left to right, a Persian one right to left, so that "01-start.png" is not shown
+// as "start.png-01". The text is changed for drawing only; the model keeps the name, which the
+// dialog takes as the chosen one. `places` for the dialog's list of places, whose own delegate
+// greys out a place that is not there; this one keeps doing so.
+class IsolatedNames final : public QStyledItemDelegate
 {
 public:
-    LeftToRightNames(bool places, QObject* parent) : QStyledItemDelegate(parent), m_places(places)
+    IsolatedNames(bool places, QObject* parent) : QStyledItemDelegate(parent), m_places(places)
     {
     }
 
     QString displayText(const QVariant& value, const QLocale& locale) const override
     {
         const QString text = QStyledItemDelegate::displayText(value, locale);
-        return text.isEmpty() ? text : QChar(0x2066) + text + QChar(0x2069);
+        return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -128,6 +138,25 @@ private:
     bool m_places;
 };
 
+// The folder and file-type boxes draw their text through the style, whose painter lays text
+// out in the application's direction: a path "/tmp/charts" would read "tmp/charts/". This style
+// lays a box's text out left to right; the box itself stays right to left.
+class LeftToRightText final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                      bool enabled, const QString& text,
+                      QPalette::ColorRole role = QPalette::NoRole) const override
+    {
+        painter->save();
+        painter->setLayoutDirection(Qt::LeftToRight);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+        painter->restore();
+    }
+};
+
 } // namespace
 
 void makeFileDialogPersian(QFileDialog& dialog)
@@ -136,15 +165,31 @@ void makeFileDialogPersian(QFileDialog& dialog)
     dialog.setLayoutDirection(Qt::RightToLeft);
     dialog.setProxyModel(new PersianFileDetails(&dialog));
     if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView")))
-        list->setItemDelegate(new LeftToRightNames(false, list));
-    if (auto* tree = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView")))
-        tree->setItemDelegateForColumn(0, new LeftToRightNames(false, tree));
+        list->setItemDelegate(new IsolatedNames(false, list));
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        tree->setItemDelegateForColumn(0, new IsolatedNames(false, tree));
+        // Size, kind and date as wide as they are; the name takes the rest.
+        for (int column = 1; column <= 3; ++column)
+            tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
-        places->setItemDelegate(new LeftToRightNames(true, places));
-    // The name box, the folder and the file types hold names, paths and patterns.
-    for (const char* name : {"fileNameEdit", "lookInCombo", "fileTypeCombo"})
-        if (auto* box = dialog.findChild<QWidget*>(QLatin1String(name)))
-            box->setLayoutDirection(Qt::LeftToRight);
+        places->setItemDelegate(new IsolatedNames(true, places));
+    // The name box holds a name; the folder and file-type boxes paths and patterns.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setLayoutDirection(Qt::LeftToRight);
+    auto* style = new LeftToRightText(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(&dialog);
+    for (const char* name : {"lookInCombo", "fileTypeCombo"})
+        if (auto* box = dialog.findChild<QComboBox*>(QLatin1String(name)))
+            box->setStyle(style);
+    // The captions alone, as in the program's message boxes: the style's pictures would sit on
+    // the Persian captions.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            button->setIcon(QIcon());
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
 }
 
 QString askSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,

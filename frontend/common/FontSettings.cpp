@@ -4,10 +4,12 @@
 #include "Fonts.h"
 #include "SoftwareControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,25 @@ void offerNameStyleAndSizeOnly(QFontDialog& dialog)
             box->hide();
 }
 
+// The sample takes the whole width below the lists, the room of what was hidden, and is tall
+// enough for its line; the buttons carry their captions alone, as the program's message boxes
+// do (the style's pictures would sit on the Persian captions).
+void arrangeSampleAndButtons(QFontDialog& dialog, QLineEdit* sample)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    auto* box = sample ? qobject_cast<QGroupBox*>(sample->parentWidget()) : nullptr;
+    if (grid && box && grid->indexOf(box) >= 0) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(box), &row, &column, &rows, &columns);
+        grid->removeWidget(box);
+        grid->addWidget(box, row, 0, rows, grid->columnCount());
+    }
+    if (sample)
+        sample->setMinimumHeight(dialog.fontMetrics().height() * 3);
+    for (auto* button : dialog.findChildren<QAbstractButton*>())
+        button->setIcon(QIcon());
+}
+
 } // namespace
 
 std::optional<QFont> DialogFontChooser::chooseFont(const QFont& initial)
@@ -52,8 +73,10 @@ std::optional<QFont> DialogFontChooser::chooseFont(const QFont& initial)
     dialog.setWindowTitle(QStringLiteral("تنظیم قلم متن و چاپ مصوبات"));
     offerNameStyleAndSizeOnly(dialog);
     dialog.setCurrentFont(initial);
-    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+    auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+    if (sample)
         sample->setText(QStringLiteral("متن نمونهٔ مصوبات ۱۲۳۴"));
+    arrangeSampleAndButtons(dialog, sample);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFont();

@@ -109,9 +109,9 @@ private slots:
                   [](const Row& a, const Row& b) { return a.name < b.name; });
         const Row& file1 = seen.rows.at(0);
         const Row& folder = seen.rows.at(1);
-        // The name as the dialog takes it is the file's; it is drawn isolated left to right.
+        // The name as the dialog takes it is the file's; it is drawn isolated, in its own direction.
         QCOMPARE(file1.name, QStringLiteral("01-start.png"));
-        QCOMPARE(file1.shownName, QChar(0x2066) + file1.name + QChar(0x2069));
+        QCOMPARE(file1.shownName, QChar(0x2068) + file1.name + QChar(0x2069));
         QCOMPARE(folder.kind, QStringLiteral("پوشه"));
         QCOMPARE(folder.size, QString());
         QVERIFY2(file1.size.endsWith(QStringLiteral("کیلوبایت")), qPrintable(file1.size));
