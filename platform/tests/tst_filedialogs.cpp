@@ -41,7 +41,7 @@ class TestFileDialogs : public QObject
 private slots:
     void initTestCase() { installProgramLook(*qApp); }
 
-    void saving_speaks_persian_and_keeps_names_left_to_right()
+    void saving_speaks_persian_and_keeps_latin_names_as_written()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
