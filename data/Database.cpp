@@ -515,6 +515,9 @@ sqlite3_stmt* prepare(Connection& connection, const QString& statement)
                 return stmt;
     }
     sqlite3_stmt* stmt = prepareNative(db, sql, error);
+    // Every term of a search's list adds to one chain of conditions, which the engine bounds.
+    if (!stmt && error.startsWith(QLatin1String("Expression tree is too large")))
+        throw DbError(tooManyTermsMessage(error));
     if (!stmt)
         throw failure(connection, error);
     return stmt;

@@ -157,6 +157,26 @@ var pageBody = (function () {
 })();
 )JS";
 
+// The match found is the selection, which the browser draws pale grey while the find bar
+// has the focus. From a find until the reader presses a mouse button in the page (to select
+// something of their own), the selection is drawn dark on orange, focused or not. The sheet is
+// added while the page is read, before the text is first indexed, and the mark is a class of
+// the root element: neither touches what the find searches.
+const char kFoundMark[] = R"JS(
+var markFound = (function () {
+  var root = Object.getOwnPropertyDescriptor(Document.prototype, "documentElement").get;
+  var mark = "dorvina-found";
+  var style = Document.prototype.createElement.call(document, "style");
+  style.textContent = "html." + mark + " ::selection, html." + mark + "::selection " +
+      "{ background-color: #ff9632 !important; color: #000000 !important; }";
+  root.call(document).appendChild(style);
+  EventTarget.prototype.addEventListener.call(document, "mousedown", function () {
+    root.call(document).classList.remove(mark);
+  }, true);
+  return function () { root.call(document).classList.add(mark); };
+})();
+)JS";
+
 // The page's find state and functions. TRange is made when the page has loaded, or by the
 // first findString call if that comes earlier.
 const char kFindFunctions[] = R"JS(
@@ -187,6 +207,7 @@ function findString(str) {
   }
   if (strFound) {
     TRange.select();
+    markFound();
     finds = finds + 1;
   }
   if (!strFound)
@@ -213,7 +234,7 @@ function findStringprv(str) {
 const QString& findScriptText()
 {
     static const QString text =
-        QLatin1String(kTextRangeLayer) + QLatin1String(kFindFunctions)
+        QLatin1String(kTextRangeLayer) + QLatin1String(kFoundMark) + QLatin1String(kFindFunctions)
         + QString::fromUtf16(kNotFoundHead) + QStringLiteral("\" + str + \"")
         + QString::fromUtf16(kNotFoundTail) + QLatin1String(kFindFunctionsTail);
     return text;

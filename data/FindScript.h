@@ -7,7 +7,8 @@ namespace dorvina {
 // The in-page find script put in front of every rule page: one script element that defines the
 // page functions findString(str) and findStringprv(str) called by the find bar, and the globals
 // they keep (TRange, strFound, bookmark, finds, and pageBody, the document's body whatever the
-// page's elements are named).
+// page's elements are named). A match found is selected and drawn dark on orange (markFound),
+// whether or not the page has the focus, until the reader presses a mouse button in the page.
 //
 // The functions are written against a text-range interface (createTextRange on the body,
 // getBookmark, moveToBookmark, collapse, findText, select). Where the browser has none, the

@@ -143,7 +143,7 @@ LikePattern::LikePattern(std::string_view p)
                 e.ranges.emplace_back(std::min(m, hi), std::max(m, hi));
             }
             if (!closed)
-                throw DbError(QStringLiteral("Invalid pattern string"));
+                throw DbError(invalidPatternMessage());
             if (e.ranges.empty() && !e.negated)
                 continue; // "[]" matches the empty string
         } else {

@@ -15,7 +15,7 @@ namespace dorvina::jet {
 class LikePattern
 {
 public:
-    // Throws DbError("Invalid pattern string") for an unclosed "[".
+    // Throws DbError(invalidPatternMessage()) for an unclosed "[".
     explicit LikePattern(std::string_view utf8Pattern);
 
     bool matches(std::string_view utf8Text) const;

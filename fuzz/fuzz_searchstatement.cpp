@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // A pattern with an unclosed "[" is refused: by the scan when a row reaches it, by the index
     // at once. Nothing else may fail.
-    const QString badPattern = QStringLiteral("Invalid pattern string");
+    const QString badPattern = invalidPatternMessage();
     for (const QString& error : {scanError, indexError}) {
         if (!error.isEmpty() && error != badPattern)
             fail("the statement failed", statement, error);

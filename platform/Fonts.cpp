@@ -8,10 +8,11 @@
 #include <QFontDatabase>
 
 namespace dorvina {
+namespace {
 
-void installPersianFonts()
+// Persian families the package depends on, best first; fonts.conf names the same first two.
+QStringList installedPersianFamilies()
 {
-    // Persian families installed by the set-up script, best first.
     const QStringList persian = {QStringLiteral("Nazli"), QStringLiteral("Homa"),
                                  QStringLiteral("Noto Naskh Arabic"),
                                  QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")};
@@ -20,12 +21,37 @@ void installPersianFonts()
     for (const QString& f : persian)
         if (families.contains(f, Qt::CaseInsensitive))
             available << f;
+    return available;
+}
+
+bool writesArabic(const QString& family)
+{
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic);
+}
+
+} // namespace
+
+void installPersianFonts()
+{
+    const QStringList available = installedPersianFamilies();
     for (const char* named : {"Tahoma", "Mitra", "B Mitra", "B Nazanin", "Arial"})
         QFont::insertSubstitutions(QString::fromLatin1(named), available);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
     QApplication::setFont(font);
+}
+
+QString persianFamilyFor(const QString& named)
+{
+    if (QFontDatabase::families().contains(named, Qt::CaseInsensitive) && writesArabic(named))
+        return named;
+    for (const QString& family : installedPersianFamilies())
+        if (writesArabic(family))
+            return family;
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Arabic))
+        return family;
+    return {};
 }
 
 bool usePageFontAliases(const QString& folder)

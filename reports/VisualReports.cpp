@@ -1,6 +1,7 @@
 #include "VisualReports.h"
 
 #include "Codec1256.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "PrintPreview.h"
 #include "ProgramLook.h"
@@ -10,7 +11,7 @@
 #include <QBarCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -369,7 +370,7 @@ void TReports::SaveChartClick()
     const QString suggested = QDir(folder).filePath(fileNameOf(chart->title()) + QStringLiteral(".png"));
     const QString path = askSavePath
                              ? askSavePath(suggested)
-                             : QFileDialog::getSaveFileName(
+                             : askSaveFileName(
                                    this, QStringLiteral("ذخیره نمودار"), suggested,
                                    QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
     if (path.isEmpty())

@@ -142,7 +142,9 @@ private slots:
         try {
             q.open();
         } catch (const DbError& e) {
-            QVERIFY2(e.message().contains("Invalid pattern string"), qPrintable(e.message()));
+            // Said in Persian for the person who typed it, the engine's words after it.
+            QCOMPARE(e.message(), invalidPatternMessage());
+            QVERIFY(e.message().endsWith(QStringLiteral("(Invalid pattern string)")));
         }
     }
 

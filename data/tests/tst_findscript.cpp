@@ -165,6 +165,30 @@ private slots:
         QVERIFY(page->alerts.isEmpty());
     }
 
+    // The match is the selection, which Chromium draws pale grey while the find bar has the
+    // focus: after a find it is drawn dark on orange, until the reader presses a mouse button
+    // in the page to select something of their own.
+    void theMatchStandsOutUntilTheReaderClicks()
+    {
+        const QString probe = QStringLiteral(
+            "(function () { var s = getComputedStyle(document.getElementById('w1'), "
+            "'::selection'); return s.backgroundColor + '|' + s.color; })()");
+        const QString found = QStringLiteral("rgb(255, 150, 50)|rgb(0, 0, 0)");
+        QVERIFY(evaluate(probe).toString() != found);
+        QCOMPARE(call("findString", kWord), QStringLiteral("ok"));
+        QCOMPARE(selection(), QStringLiteral("w1|") + kWord);
+        QCOMPARE(evaluate(probe).toString(), found);
+        // Stepping on keeps it.
+        QCOMPARE(call("findString", kWord), QStringLiteral("ok"));
+        QCOMPARE(evaluate(probe).toString(), found);
+        evaluate(QStringLiteral("document.getElementById('w2').dispatchEvent("
+                                "new MouseEvent('mousedown', {bubbles: true})), 0"));
+        QVERIFY(evaluate(probe).toString() != found);
+        // The text the find searches is unchanged by the sheet it added.
+        QCOMPARE(call("findString", QStringLiteral("selection")), QStringLiteral("ok"));
+        QCOMPARE(page->alerts.size(), 1);
+    }
+
     void findsLiterally_data()
     {
         QTest::addColumn<QString>("term");

@@ -17,7 +17,8 @@ public:
     virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
 };
 
-// The platform's font dialog, right to left, over `parent`.
+// The toolkit's font dialog, right to left, over `parent`: a font's name, style and size among
+// the fonts that write Persian, over a Persian sample text.
 class DialogFontChooser final : public FontChooser
 {
 public:
@@ -29,8 +30,9 @@ private:
 };
 
 // The display and print font the user picks for rule texts and lists: row 1 of
-// FontSettings. The dialog starts with Tahoma 11 pixels regular and then with the last font
-// chosen during the run; it is not read from the database.
+// FontSettings. The dialog starts with Tahoma 11 pixels regular (where Tahoma is not installed,
+// the Persian family that stands for it) and then with the last font chosen during the run; it
+// is not read from the database.
 class TDisplayFontChoice
 {
 public:

@@ -1,11 +1,21 @@
 #include "FontSettings.h"
+#include "Fonts.h"
 #include "MakeDb.h"
 #include "MessageBoxes.h"
 #include "SoftwareControls.h"
 #include "UserStore.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace dorvina;
 
@@ -76,10 +86,11 @@ private slots:
         TDisplayFontChoice choice(dialog);
         const QString before = stored();
 
-        // Cancel: nothing changes; the dialog opened with Tahoma 11 pixels, regular.
+        // Cancel: nothing changes; the dialog opened with Tahoma 11 pixels, regular (or the
+        // installed Persian font that stands for Tahoma).
         QVERIFY(!choice.ChooseDisplayFont());
         QCOMPARE(stored(), before);
-        QCOMPARE(dialog.opened.last().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(dialog.opened.last().family(), persianFamilyFor(QStringLiteral("Tahoma")));
         QCOMPARE(dialog.opened.last().pixelSize(), 11);
         QVERIFY(!dialog.opened.last().bold() && !dialog.opened.last().italic());
 
@@ -104,6 +115,70 @@ private slots:
         QVERIFY(choice.ChooseDisplayFont());
         QCOMPARE(stored(), QStringLiteral("<no row>"));
         QVERIFY(messages.errors.isEmpty());
+    }
+
+    // The toolkit's dialog itself, read while it is open and then cancelled: what a user who
+    // just presses OK would store, and what the dialog offers.
+    void the_dialog_starts_on_an_installed_persian_font_and_offers_name_style_and_size()
+    {
+        ScriptedMessages messages;
+        const QString before = stored();
+        DialogFontChooser real;
+        TDisplayFontChoice choice(real);
+        struct Seen
+        {
+            bool open = false;
+            QFont font;
+            QStringList families, sample, offered;
+            Qt::LayoutDirection direction = Qt::LeftToRight;
+        } seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen.open = true;
+            seen.font = dialog->currentFont();
+            seen.direction = dialog->layoutDirection();
+            // The family list comes first of the dialog's lists.
+            if (auto* list = qobject_cast<QStringListModel*>(
+                    dialog->findChild<QListView*>()->model()))
+                seen.families = list->stringList();
+            for (auto* edit : dialog->findChildren<QLineEdit*>(
+                     QStringLiteral("qt_fontDialog_sampleEdit")))
+                seen.sample << edit->text();
+            for (auto* box : dialog->findChildren<QCheckBox*>())
+                if (box->isVisibleTo(dialog))
+                    seen.offered << box->text();
+            for (auto* combo : dialog->findChildren<QComboBox*>())
+                if (combo->isVisibleTo(dialog))
+                    seen.offered << combo->currentText();
+            dialog->reject();
+        });
+        QVERIFY(!choice.ChooseDisplayFont());
+        QVERIFY(seen.open);
+        QCOMPARE(stored(), before);
+        QVERIFY(messages.errors.isEmpty());
+
+        const QString family = seen.font.family();
+        QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Arabic),
+                 qPrintable(family));
+        QVERIFY(!seen.font.bold() && !seen.font.italic());
+        QCOMPARE(seen.font.weight(), QFont::Normal);
+        // The dialog counts in whole points: 11 pixels are 8 points, drawn 11 pixels high.
+        QCOMPARE(seen.font.pointSize(), TDisplayFontChoice::wholePoints(choice.FontDialog1()));
+        QCOMPARE(QFontInfo(seen.font).pixelSize(), 11);
+        // Only fonts that write Persian are listed, over a Persian sample.
+        QVERIFY(seen.families.contains(family));
+        for (const QString& listed : seen.families)
+            QVERIFY2(QFontDatabase::writingSystems(listed).contains(QFontDatabase::Arabic),
+                     qPrintable(listed));
+        QCOMPARE(seen.sample.size(), 1);
+        QVERIFY2(seen.sample.first().contains(QStringLiteral("مصوبات")),
+                 qPrintable(seen.sample.first()));
+        // No underline, strike-out or writing system to choose.
+        QVERIFY2(seen.offered.isEmpty(), qPrintable(seen.offered.join(u'|')));
+        QCOMPARE(seen.direction, Qt::RightToLeft);
     }
 
     void sizes_in_whole_points()

@@ -1,4 +1,5 @@
 #include "Codec1256.h"
+#include "DbError.h"
 #include "FarsiDate.h"
 #include "MakeDb.h"
 #include "MessageBoxes.h"
@@ -79,6 +80,8 @@ private slots:
     void refusals();
     void searchInOwnWindow();
     void searchWithoutHistory();
+    void searchTextTheEngineRefuses_data();
+    void searchTextTheEngineRefuses();
     void searchInInstalledWindow();
     void searchInMdiChildren();
     void enterPressesPageDefault();
@@ -351,6 +354,45 @@ void TestSearchFrame::searchWithoutHistory()
              QStringList{QStringLiteral("سابقه جستجو ذخيره نشد: attempt to write a readonly "
                                         "database")});
     QCOMPARE(scalar(QStringLiteral("select count(*) from SearchHistory")), QStringLiteral("0"));
+}
+
+// What the person typed is refused in Persian, the engine's own words after it; the panel
+// stays usable.
+void TestSearchFrame::searchTextTheEngineRefuses_data()
+{
+    QTest::addColumn<QStringList>("terms"); // one: the edit field; more: the list, "or"
+    QTest::addColumn<bool>("similarWords");
+    QTest::addColumn<QString>("message");
+    const QString unclosed = invalidPatternMessage();
+    QTest::newRow("unclosed bracket") << QStringList{QStringLiteral("قانون [ب")} << true << unclosed;
+    QTest::newRow("unclosed bracket, letters as typed")
+        << QStringList{QStringLiteral("[الف")} << false << unclosed;
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << QStringLiteral("w%1").arg(i);
+    QTest::newRow("too many terms") << many << false
+                                    << tooManyTermsMessage(QStringLiteral(
+                                           "Expression tree is too large (maximum depth 1000)"));
+}
+
+void TestSearchFrame::searchTextTheEngineRefuses()
+{
+    QFETCH(QStringList, terms);
+    QFETCH(bool, similarWords);
+    QFETCH(QString, message);
+    FakeResultsWindow results;
+    searchPanelHooks().resultsWindow = &results;
+    TSearchFrameControl panel;
+    panel.SimilarWords->setChecked(similarWords);
+    if (terms.size() == 1) {
+        panel.SearchTerm->setText(terms.first());
+    } else {
+        panel.setSearchTypeIndex(1);
+        panel.SearchItems->addItems(terms);
+    }
+    panel.SearchExecute();
+    QCOMPARE(m_messages->errors, QStringList{message});
+    QCOMPARE(results.shows, 0);
 }
 
 void TestSearchFrame::searchInInstalledWindow()
