@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QPrinter>
@@ -420,9 +422,24 @@ void startBrowserMachinery()
     blank->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
+bool windowsDrawWithOpenGL()
+{
+    // Platforms without a window system (offscreen, minimal) cannot compose a window through
+    // OpenGL: a window holding an OpenGL widget crashes there at its first flush.
+    static const bool drawn = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return drawn;
+}
+
 void prepareWindowForBrowsers(QWidget* window)
 {
-    if (!window || window->findChild<QOpenGLWidget*>(QStringLiteral("browserCompositing")))
+    if (!window || !windowsDrawWithOpenGL()
+        || window->findChild<QOpenGLWidget*>(QStringLiteral("browserCompositing")))
         return;
     // Never shown: its presence alone decides how the window draws when it is first made.
     auto* compositing = new QOpenGLWidget(window);

@@ -76,7 +76,9 @@ void startBrowserMachinery();
 
 // Makes `window` draw from its first showing through the compositing an embedded browser
 // needs, so that a browser added to it later does not make the window system build the window
-// anew (the screen shows black meanwhile). Call before the window is first shown.
+// anew (the screen shows black meanwhile). Call before the window is first shown. Nothing on
+// a platform whose windows cannot draw through OpenGL (there is no such rebuilding there).
 void prepareWindowForBrowsers(QWidget* window);
+bool windowsDrawWithOpenGL();
 
 } // namespace dorvina

@@ -328,8 +328,16 @@ private slots:
         QWidget window;
         prepareWindowForBrowsers(&window);
         prepareWindowForBrowsers(&window);
-        QCOMPARE(window.findChildren<QWidget*>().size(), 1);
-        QVERIFY(window.findChildren<QWidget*>().first()->isHidden());
+        QCOMPARE(window.findChildren<QWidget*>().size(), windowsDrawWithOpenGL() ? 1 : 0);
+        for (QWidget* helper : window.findChildren<QWidget*>())
+            QVERIFY(helper->isHidden());
+        // Shown and drawn whatever the platform: this one (offscreen) crashed at the first
+        // flush of a window holding an OpenGL widget.
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+        QCoreApplication::processEvents();
     }
 
     void selects()
