@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corpus.h"
+#include "Version.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@ namespace dorvina::demo {
 
 // The version of the programs, as the builder writes it into Config and the command line
 // reports it.
-inline constexpr char kAppVersion[] = "1387.1";
+inline constexpr auto& kAppVersion = dorvina::kVersion;
 
 
 // Writes a new rules database at `path` holding the generated corpus, encrypted with the

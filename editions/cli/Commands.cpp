@@ -1,209 +1,137 @@
 #include "Commands.h"
 
-#include "Codec1256.h"
+#include "Cli.h"
 #include "Database.h"
 #include "Help.h"
-#include "ImportCommands.h"
 #include "Inbound.h"
-#include "MakeDb.h"
-#include "MoreCommands.h"
-#include "Normalize.h"
 #include "RuleImport.h"
-#include "SearchCommands.h"
-#include "SoftwareControls.h"
-#include "TextIndex.h"
-
-#include <QElapsedTimer>
-
-#include <functional>
-#include <string>
 
 namespace dorvina::cli {
-namespace {
 
-struct Io
+int Io::stop(const QString& message, Status status) const
 {
-    std::FILE* in;
-    std::FILE* out;
-    std::FILE* err;
-    void print(std::FILE* f, const QString& text) const { cli::print(f, text); }
-};
-
-int refuse(const Io& io, const char* usage, const QString& why)
-{
-    return refuseWith(io.err, why, usage);
+    print(err, message + u'\n');
+    return status;
 }
 
-// Takes "--name VALUE" out of args; false when the value is missing.
-bool takeOption(QStringList& args, const QString& name, QString& value, bool& present)
+int Io::refuse(const QString& why) const
 {
-    const qsizetype at = args.indexOf(name);
-    present = at >= 0;
-    if (!present)
-        return true;
-    if (at + 1 >= args.size())
-        return false;
-    value = args.at(at + 1);
-    args.remove(at, 2);
-    return true;
+    if (command)
+        return stop(refusalLine(why, command->usage), Refused);
+    return stop(QStringLiteral("dorvina: %1 (usage: dorvina COMMAND [ARGUMENTS]; "
+                               "'dorvina --help' lists the commands)")
+                    .arg(why),
+                Refused);
 }
 
-int makedb(QStringList args, const Io& io)
+bool Arguments::has(const QString& option) const
 {
-    QString rules, seed, out = QStringLiteral("Db.mdb");
-    bool hasRules = false, hasSeed = false, hasOut = false;
-    if (!takeOption(args, QStringLiteral("--rules"), rules, hasRules)
-        || !takeOption(args, QStringLiteral("--seed"), seed, hasSeed)
-        || !takeOption(args, QStringLiteral("--out"), out, hasOut))
-        return refuse(io, kMakedbUsage, QStringLiteral("an option lacks its value"));
-    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
-    if (!args.isEmpty())
-        return refuse(io, kMakedbUsage, QStringLiteral("unknown argument '%1'").arg(args.first()));
-    demo::CorpusOptions options;
-    if (hasRules) {
-        bool ok = false;
-        options.rules = rules.toInt(&ok);
-        if (!ok || options.rules < 1 || options.rules > 10'000'000)
-            return refuse(io, kMakedbUsage,
-                          QStringLiteral("--rules takes a whole number from 1 to 10000000"));
-    }
-    if (hasSeed) {
-        bool ok = false;
-        options.seed = seed.toULongLong(&ok);
-        if (!ok)
-            return refuse(io, kMakedbUsage, QStringLiteral("--seed takes a whole number"));
-    }
-    if (out.isEmpty())
-        return refuse(io, kMakedbUsage, QStringLiteral("--out takes a file name"));
-    QElapsedTimer timer;
-    timer.start();
-    demo::makeDatabase(out, options, force);
-    io.print(io.out, QStringLiteral("wrote %1: %2 rules in %3 s\n")
-                         .arg(out)
-                         .arg(options.rules)
-                         .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
-    return Ok;
+    for (const auto& [name, value] : options)
+        if (name == option)
+            return true;
+    return false;
 }
 
-int sql(QStringList args, const Io& io)
+QString Arguments::value(const QString& option, const QString& fallback) const
 {
-    QString db = QStringLiteral("Db.mdb");
-    bool hasDb = false;
-    if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
-        return refuse(io, kSqlUsage, QStringLiteral("--db lacks its value"));
-    const bool explain = args.removeAll(QStringLiteral("--explain")) > 0;
-    const bool verbose = args.removeAll(QStringLiteral("--verbose")) > 0;
-    if (args.size() == 1 && args.first().startsWith(QLatin1String("--")))
-        return refuse(io, kSqlUsage, QStringLiteral("unknown option '%1'").arg(args.first()));
-    if (args.size() != 1)
-        return refuse(io, kSqlUsage, QStringLiteral("sql takes one statement"));
-    Connection connection;
-    connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
-    connection.setRequiredTable(QStringLiteral("Rules"));
-    if (verbose) {
-        const QString why = textindex::unusableReason(connection);
-        io.print(io.err, QStringLiteral("search index: %1\n")
-                             .arg(why.isEmpty() ? QStringLiteral("in use") : why));
+    for (auto it = options.crbegin(); it != options.crend(); ++it)
+        if (it->first == option)
+            return it->second;
+    return fallback;
+}
+
+QString readArguments(const QStringList& args, const Grammar& grammar, Arguments& parsed,
+                      const OptionCheck& check)
+{
+    const QString db = QStringLiteral("--db");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        const bool valued = grammar.valued.contains(arg) || (grammar.takesDb && arg == db);
+        if (!valued && !grammar.flags.contains(arg)) {
+            const bool looksLikeOption = arg.startsWith(QLatin1String("--")) && arg.size() > 2;
+            if (grammar.strays == Grammar::AllRefused)
+                return QStringLiteral("unknown argument '%1'").arg(arg);
+            if (grammar.strays == Grammar::OptionsRefused && looksLikeOption)
+                return QStringLiteral("unknown option '%1'").arg(arg);
+            parsed.operands << arg;
+            continue;
+        }
+        QString value;
+        if (valued) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("%1 lacks its value").arg(arg);
+            value = args.at(++i);
+        }
+        if (arg == db) {
+            parsed.db = value;
+            continue;
+        }
+        if (check)
+            if (const QString why = check(arg, value); !why.isEmpty())
+                return why;
+        parsed.options.append({arg, value});
     }
-    if (explain) {
-        const QStringList lines = connection.explain(args.first());
-        io.print(io.out, lines.isEmpty() ? QStringLiteral("no LIKE on a title or body\n")
-                                         : lines.join(u'\n') + u'\n');
-        return Ok;
+    if (grammar.takesDb && parsed.db.isEmpty())
+        return QStringLiteral("--db takes a file name");
+    return {};
+}
+
+RowPrinter::RowPrinter(std::FILE* out, const QStringList& header) : m_out(out)
+{
+    add(header);
+}
+
+void RowPrinter::add(const QStringList& fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            m_text += u'\t';
+        m_text += escapeField(fields.at(i));
     }
-    Query query(connection);
-    query.setSql(args.first());
-    query.open();
+    m_text += u'\n';
+    if (m_text.size() > 1 << 20) {
+        print(m_out, m_text);
+        m_text.clear();
+    }
+}
+
+void RowPrinter::finish()
+{
+    print(m_out, m_text);
+    m_text.clear();
+}
+
+void printRows(Query& query, std::FILE* out)
+{
     if (query.fieldCount() == 0)
-        return Ok;
-    QStringList header;
-    for (const QString& name : query.fieldNames())
-        header << escapeField(name);
-    QString text = header.join(u'\t') + u'\n';
+        return;
+    RowPrinter rows(out, query.fieldNames());
+    QStringList fields;
     for (query.first(); !query.eof(); query.next()) {
-        QStringList fields;
+        fields.clear();
         for (int i = 0; i < query.fieldCount(); ++i)
-            fields << escapeField(query.field(i).asString());
-        text += fields.join(u'\t') + u'\n';
-        if (text.size() > 1 << 20) {
-            io.print(io.out, text);
-            text.clear();
-        }
+            fields << query.field(i).asString();
+        rows.add(fields);
     }
-    io.print(io.out, text);
-    return Ok;
+    rows.finish();
 }
 
-// Builds (or with --drop removes) the search index of a database made elsewhere.
-int indexCommand(QStringList args, const Io& io)
+void useRulesDatabase(Connection& connection, const QString& db)
 {
-    QString db = QStringLiteral("Db.mdb");
-    bool hasDb = false;
-    if (!takeOption(args, QStringLiteral("--db"), db, hasDb))
-        return refuse(io, kIndexUsage, QStringLiteral("--db lacks its value"));
-    const bool dropIt = args.removeAll(QStringLiteral("--drop")) > 0;
-    if (!args.isEmpty())
-        return refuse(io, kIndexUsage, QStringLiteral("unknown argument '%1'").arg(args.first()));
-    Connection connection;
     connection.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
     connection.setRequiredTable(QStringLiteral("Rules"));
-    if (dropIt) {
-        textindex::drop(connection);
-        io.print(io.out, QStringLiteral("removed the search index of %1\n").arg(db));
-        return Ok;
-    }
-    const textindex::BuildReport r = textindex::build(connection);
-    io.print(io.out, QStringLiteral("indexed %1 rules: %2 words, %3 postings, %4 MB in %5 s\n")
-                         .arg(r.rules)
-                         .arg(r.words)
-                         .arg(r.postings)
-                         .arg(double(r.bytes) / 1e6, 0, 'f', 1)
-                         .arg(r.seconds, 0, 'f', 1));
-    return Ok;
 }
 
-int normalizeText(QStringList args, const Io& io)
+DataModule::DataModule(const QString& db)
 {
-    if (args.isEmpty() || args.size() > 2)
-        return refuse(io, kNormalizeUsage,
-                      QStringLiteral("normalize takes a mode and at most one text"));
-    std::function<QByteArray(const QByteArray&)> routine;
-    const QString mode = args.first();
-    if (mode == QLatin1String("fold"))
-        routine = normalize::FoldKeheh;
-    else if (mode == QLatin1String("basic"))
-        routine = normalize::BasicLikePattern;
-    else if (mode == QLatin1String("similar"))
-        routine = normalize::SimilarLikePattern;
-    else
-        return refuse(io, kNormalizeUsage, QStringLiteral("unknown mode '%1'").arg(mode));
-    // The callers hand the routines windows-1256 text and turn the result back into Unicode.
-    auto apply = [&](const QString& text) {
-        return cp1256::toUnicode(routine(cp1256::fromUnicode(text)));
-    };
-    if (args.size() == 2) {
-        io.print(io.out, apply(args.at(1)) + u'\n');
-        return Ok;
-    }
-    std::string line;
-    int c;
-    bool pending = false;
-    while ((c = std::fgetc(io.in)) != EOF) {
-        if (c == '\n') {
-            io.print(io.out, apply(QString::fromStdString(line)) + u'\n');
-            line.clear();
-            pending = false;
-        } else {
-            line += char(c);
-            pending = true;
-        }
-    }
-    if (pending)
-        io.print(io.out, apply(QString::fromStdString(line)) + u'\n');
-    return Ok;
+    installSoftwareControls(&controls);
+    controls.ADOConnection1.setConnectionString(TSoftwareControls::ConnectionStringFor(db));
 }
 
-} // namespace
+DataModule::~DataModule()
+{
+    installSoftwareControls(nullptr);
+}
 
 QString escapeField(const QString& text)
 {
@@ -236,12 +164,6 @@ void print(std::FILE* f, const QString& text)
     std::fwrite(utf8.constData(), 1, size_t(utf8.size()), f);
 }
 
-int refuseWith(std::FILE* err, const QString& why, const char* usage)
-{
-    print(err, refusalLine(why, usage));
-    return Refused;
-}
-
 QString solarDateOption(const QString& option, const QString& value, QString& why)
 {
     QString reason;
@@ -272,74 +194,43 @@ QString solarYearOption(const QString& option, const QString& value, QString& wh
 int run(const QStringList& allArgs, std::FILE* in, std::FILE* out, std::FILE* err)
 {
     const Io io{in, out, err};
-    // Refusals of the command itself: one line, and the way to the list of commands.
-    const auto refuseCommand = [&io](const QString& why) {
-        io.print(io.err, QStringLiteral("dorvina: %1 (usage: dorvina COMMAND [ARGUMENTS]; "
-                                        "'dorvina --help' lists the commands)\n")
-                             .arg(why));
-        return Refused;
-    };
     if (allArgs.isEmpty())
-        return refuseCommand(QStringLiteral("no command given"));
+        return io.refuse(QStringLiteral("no command given"));
     QStringList args = allArgs;
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")
-        || (command == QLatin1String("help") && args.isEmpty())) {
-        io.print(io.out, overallHelp());
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || (name == QLatin1String("help") && args.isEmpty())) {
+        print(out, overallHelp());
         return Ok;
     }
-    if (command == QLatin1String("--version")) {
-        io.print(io.out, QStringLiteral("dorvina %1\n").arg(programVersion()));
+    if (name == QLatin1String("--version")) {
+        print(out, QStringLiteral("dorvina %1\n").arg(programVersion()));
         return Ok;
     }
-    if (command == QLatin1String("help")) {
+    if (name == QLatin1String("help")) {
         const QString text = args.size() == 1 ? commandHelp(args.first()) : QString();
         if (text.isEmpty())
-            return refuseCommand(args.size() == 1
-                                     ? QStringLiteral("no command '%1'").arg(args.first())
-                                     : QStringLiteral("help takes one command"));
-        io.print(io.out, text);
+            return io.refuse(args.size() == 1 ? QStringLiteral("no command '%1'").arg(args.first())
+                                              : QStringLiteral("help takes one command"));
+        print(out, text);
         return Ok;
     }
+    const Command* command = findCommand(name);
+    if (!command)
+        return io.refuse(name.startsWith(u'-') ? QStringLiteral("unknown option '%1'").arg(name)
+                                               : QStringLiteral("unknown command '%1'").arg(name));
     // "dorvina COMMAND --help" is "dorvina help COMMAND".
-    if (args.contains(QStringLiteral("--help")) && !commandHelp(command).isEmpty()) {
-        io.print(io.out, commandHelp(command));
+    if (args.contains(QStringLiteral("--help"))) {
+        print(out, QString::fromUtf8(command->usage));
         return Ok;
     }
+    const Io commandIo{in, out, err, command};
     try {
-        if (command == QLatin1String("makedb"))
-            return makedb(args, io);
-        if (command == QLatin1String("sql"))
-            return sql(args, io);
-        if (command == QLatin1String("index"))
-            return indexCommand(args, io);
-        if (command == QLatin1String("normalize"))
-            return normalizeText(args, io);
-        if (command == QLatin1String("search"))
-            return searchCommand(args, io.out, io.err);
-        if (command == QLatin1String("subject"))
-            return subjectCommand(args, io.out, io.err);
-        if (command == QLatin1String("show"))
-            return showCommand(args, io.out, io.err);
-        if (command == QLatin1String("basket"))
-            return basketCommand(args, io.out, io.err);
-        if (command == QLatin1String("glossary"))
-            return glossaryCommand(args, io.out, io.err);
-        if (command == QLatin1String("report"))
-            return reportCommand(args, io.out, io.err);
-        if (command == QLatin1String("import"))
-            return importCommand(args, io.out, io.err);
-        if (command == QLatin1String("export"))
-            return exportCommand(args, io.out, io.err);
-        return refuseCommand(command.startsWith(u'-')
-                                 ? QStringLiteral("unknown option '%1'").arg(command)
-                                 : QStringLiteral("unknown command '%1'").arg(command));
+        return command->handler(args, commandIo);
     } catch (const DbError& e) {
-        io.print(io.err, e.message() + u'\n');
-        return Failed;
+        return io.stop(e.message(), Failed);
     } catch (const std::exception& e) {
-        io.print(io.err, QString::fromUtf8(e.what()) + u'\n');
-        return Failed;
+        return io.stop(QString::fromUtf8(e.what()), Failed);
     }
 }
 

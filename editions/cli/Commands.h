@@ -18,8 +18,10 @@ QString escapeField(const QString& text);
 
 // Writes text to a stream as UTF-8.
 void print(std::FILE* f, const QString& text);
-// "dorvina: WHY" and the usage on `err`; the refused status.
-int refuseWith(std::FILE* err, const QString& why, const char* usage);
+
+// True when the arguments ask for a drawn chart: the program then starts the graphical
+// application, without a display.
+bool reportNeedsRendering(const QStringList& args);
 
 // The value of a date option in the stored form "yyyy/mm/dd", read as the importer reads a
 // date: one or two digit months and days, "/" or "-", ASCII, Persian or Arabic-Indic digits.

@@ -1,99 +1,13 @@
 #include "Help.h"
 
-#include "ImportCommands.h"
-#include "MakeDb.h"
+#include "Cli.h"
+#include "Version.h"
 
 #include <QStringList>
 
 namespace dorvina::cli {
 
-const char kMakedbUsage[] =
-    "usage: dorvina makedb [--rules N] [--seed S] [--out PATH] [--force]\n"
-    "  Writes a generated demonstration database of N rules (5000 unless given) to PATH\n"
-    "  (Db.mdb unless given), with its search index. The same seed gives the same file. An\n"
-    "  existing file is replaced only with --force; the new file appears whole or not at all.\n";
-const char kSqlUsage[] =
-    "usage: dorvina sql [--db PATH] [--explain] [--verbose] STATEMENT\n"
-    "  Runs one statement in the rules database's dialect and writes its rows, tab separated\n"
-    "  after a header of column names. --explain tells, for each LIKE on a title or body,\n"
-    "  whether the search index or a scan answers it, and runs nothing; --verbose says whether\n"
-    "  the search index is in use, and why not when it is not.\n";
-const char kIndexUsage[] =
-    "usage: dorvina index [--db PATH] [--drop]\n"
-    "  Builds the search index of a database made elsewhere, or removes it with --drop.\n";
-const char kNormalizeUsage[] =
-    "usage: dorvina normalize fold|basic|similar [TEXT]\n"
-    "  Shows what the search makes of a text: fold (keheh written as kaf), basic (the pattern\n"
-    "  matching either kaf, the yeh and either word joint) or similar (also the heh, hamza, waw\n"
-    "  and alef families). Without TEXT, each line of standard input.\n";
-const char kSearchUsage[] =
-    "usage: dorvina search [--db PATH] [--type 0|1|2] [--term TEXT] [--item TEXT]...\n"
-    "                      [--place 0|1|2] [--exact] [--no-similar] [--group N]...\n"
-    "                      [--from Y/M/D] [--to Y/M/D] [--statement]\n"
-    "  Searches as the search panel does and lists the rules found, newest first. --type: 0\n"
-    "  one term, 1 any of the listed terms, 2 all of them; --place: 0 title, 1 body, 2 both;\n"
-    "  --group: the rule groups to search (the second unless given); --from and --to: the\n"
-    "  solar approval dates, as an import takes them (1390/1/1, 1390-01-01, in ASCII, Persian\n"
-    "  or Arabic-Indic digits); a day the solar calendar does not have is refused.\n"
-    "  --statement prints the statement instead of running it.\n";
-const char kSubjectUsage[] =
-    "usage: dorvina subject [--db PATH] --main TEXT [--sub TEXT] [--statement]\n"
-    "  Lists the rules of a subject, or with --statement prints the statement.\n";
-const char kShowUsage[] =
-    "usage: dorvina show [--db PATH] ID [--html]\n"
-    "  Without --html: a header line and the rule's row, tab separated, with the fields the\n"
-    "  rule viewer shows: Id Title ApprovalDate RuleGroup Mansokh Body TarikheTaeed\n"
-    "  ShomareEblaghie TarikheEblaghie TarikheEnteshar TarikheEmza RooznameRasmi Parvande\n"
-    "  (the identity record as the viewer shows it).\n"
-    "  --html: the rule's page as the viewer's browser receives it, in UTF-8.\n"
-    "  A rule that does not exist is reported on standard error, with exit status 1.\n";
-const char kBasketUsage[] =
-    "usage: dorvina basket [--db PATH] list\n"
-    "       dorvina basket [--db PATH] add ID NOTE\n"
-    "       dorvina basket [--db PATH] remove BASKETID\n"
-    "  list: the basket list's rows (basket rows whose rule and group exist).\n"
-    "  add: saves NOTE for rule ID as the basket window does for a rule just shown: a rule\n"
-    "  with a stored (non-empty) note gets the note of every one of its rows rewritten; any\n"
-    "  other rule gets a new row.\n"
-    "  remove: deletes the basket row whose Id is BASKETID.\n"
-    "  A rule or basket row that does not exist is reported on standard error, with exit\n"
-    "  status 1, and nothing is written.\n";
-const char kGlossaryUsage[] =
-    "usage: dorvina glossary [--db PATH] [TEXT]\n"
-    "  Lists what the glossary window lists: every entry when no text is given, else the\n"
-    "  entries for TEXT typed into its box.\n";
-const char kReportUsage[] =
-    "usage: dorvina report terms [--db PATH] [--png FILE] [--svg FILE]\n"
-    "       dorvina report years [--db PATH] [--group N] [--from YEAR] [--to YEAR]\n"
-    "                            [--keyword TEXT] [--ascending] [--png FILE] [--svg FILE]\n"
-    "  The bars of a chart of the reports screen, as a label and a value per line: the rules\n"
-    "  of each parliamentary term, or of each year of a group (with a keyword in the title,\n"
-    "  newest year first unless --ascending). --from and --to take a solar year from 1 to\n"
-    "  9999 (in any digits). --png and --svg also draw the chart.\n";
-
 namespace {
-
-struct Command
-{
-    const char* name;
-    const char* summary; // for the list of commands and the completion
-    const char* usage;
-};
-
-const Command kCommands[] = {
-    {"search", "search the rules as the search panel does", kSearchUsage},
-    {"subject", "list the rules of a subject", kSubjectUsage},
-    {"show", "print a rule, or its page", kShowUsage},
-    {"basket", "list, add or remove basket notes", kBasketUsage},
-    {"glossary", "look terms up in the glossary", kGlossaryUsage},
-    {"report", "count the rules per term or per year, or chart them", kReportUsage},
-    {"import", "bring rules in from JSON Lines or a folder of files", kImportUsage},
-    {"export", "write rules out as JSON Lines", kExportUsage},
-    {"sql", "run a statement", kSqlUsage},
-    {"makedb", "write a demonstration database", kMakedbUsage},
-    {"index", "build or remove the search index", kIndexUsage},
-    {"normalize", "show what the search makes of a text", kNormalizeUsage},
-};
 
 const char kIntro[] =
     "dorvina: the laws and regulations reference on the command line. Every command works\n"
@@ -144,14 +58,6 @@ QStringList descriptionLines(const char* usage)
     return out;
 }
 
-const Command* find(const QString& name)
-{
-    for (const Command& c : kCommands)
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
-}
-
 // Text for a roff line: backslashes and leading dots or quotes must not read as requests.
 QString roff(QString text)
 {
@@ -166,13 +72,13 @@ QString roff(QString text)
 
 QString programVersion()
 {
-    return QString::fromLatin1(demo::kAppVersion);
+    return QString::fromLatin1(kVersion);
 }
 
 QString overallHelp()
 {
     QString out = QString::fromLatin1(kIntro) + QStringLiteral("\nusage:\n");
-    for (const Command& c : kCommands)
+    for (const Command& c : commands())
         for (const QString& line : synopsisLines(c.usage))
             out += QStringLiteral("  ") + line + u'\n';
     out += QString::fromLatin1(kTail);
@@ -181,7 +87,7 @@ QString overallHelp()
 
 QString commandHelp(const QString& command)
 {
-    const Command* c = find(command);
+    const Command* c = findCommand(command);
     return c ? QString::fromUtf8(c->usage) : QString();
 }
 
@@ -189,7 +95,7 @@ QString refusalLine(const QString& why, const char* usage)
 {
     const QStringList synopsis = synopses(usage);
     const QString name = synopsis.value(0).section(u' ', 1, 1);
-    return QStringLiteral("dorvina: %1 (usage: %2; see 'dorvina help %3')\n")
+    return QStringLiteral("dorvina: %1 (usage: %2; see 'dorvina help %3')")
         .arg(why, synopsis.join(QStringLiteral(" | ")), name);
 }
 
@@ -200,7 +106,7 @@ QString manualPage()
                .arg(programVersion());
     out += QStringLiteral(".SH NAME\ndorvina \\- the laws and regulations reference on the "
                           "command line\n.SH SYNOPSIS\n");
-    for (const Command& c : kCommands)
+    for (const Command& c : commands())
         for (const QString& line : synopses(c.usage))
             out += QStringLiteral(".br\n") + roff(line) + u'\n';
     out += QStringLiteral(".br\ndorvina help COMMAND\n.br\ndorvina \\-\\-version\n");
@@ -211,7 +117,7 @@ QString manualPage()
                           "works on the rules database Db.mdb in the working folder unless "
                           "\\-\\-db names another.\n");
     out += QStringLiteral(".SH COMMANDS\n");
-    for (const Command& c : kCommands) {
+    for (const Command& c : commands()) {
         out += QStringLiteral(".TP\n.B %1\n").arg(QLatin1String(c.name));
         for (const QString& line : synopses(c.usage))
             out += roff(line) + QStringLiteral("\n.br\n");
@@ -230,7 +136,7 @@ QString manualPage()
 QString bashCompletion()
 {
     QStringList names;
-    for (const Command& c : kCommands)
+    for (const Command& c : commands())
         names << QLatin1String(c.name);
     names << QStringLiteral("help");
     return QStringLiteral("# bash completion for dorvina\n"

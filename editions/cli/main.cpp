@@ -1,6 +1,5 @@
 #include "Commands.h"
 #include "Fonts.h"
-#include "MoreCommands.h"
 
 #include <QApplication>
 #include <QCoreApplication>

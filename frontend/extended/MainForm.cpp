@@ -11,6 +11,7 @@
 #include "SearchResults.h"
 #include "ShowBasket.h"
 #include "SoftwareControls.h"
+#include "Version.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     icon->setObjectName(QStringLiteral("ProgramIcon"));
     icon->setPixmap(programIcon().pixmap(48, 48));
     ProductName = new QLabel(QStringLiteral("Dorvina"), panel);
-    Version = new QLabel(QStringLiteral("نسخه تابستان 1387"), panel);
+    Version = new QLabel(QStringLiteral("نسخه ") + QLatin1String(kVersion), panel);
     auto* rights = new QLabel(QStringLiteral("همه حقوق اين نرم افزار براي سازنده آن محفوظ است. "
                                              "استفاده از آن تنها با مجوز سازنده روا است."),
                               panel);
@@ -100,7 +101,7 @@ void TAboutBox::FormShow()
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), m_fontDialog(this), m_fontChoice(m_fontDialog)
 {
-    setWindowTitle(QStringLiteral("Dorvina - تابستان 1387"));
+    setWindowTitle(QStringLiteral("Dorvina - نسخه ") + QLatin1String(kVersion));
     setLayoutDirection(Qt::RightToLeft);
     resize(892, 756);
     centreOnScreen(this);

@@ -4,6 +4,7 @@
 #include "FadeInFrame.h"
 #include "MessageBoxes.h"
 #include "SoftwareControls.h"
+#include "Version.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -171,7 +172,7 @@ TFrame4::TFrame4(QWidget* parent) : QWidget(parent)
     add(QStringLiteral("ReportsGlowed"), QRect(784, 314, 158, 22),
         QStringLiteral("ReportsGlowed"));
 
-    TntLabel4 = new QLabel(QStringLiteral("نسخه تابستان 1387"), this);
+    TntLabel4 = new QLabel(QStringLiteral("نسخه ") + QLatin1String(kVersion), this);
     TntLabel4->setObjectName(QStringLiteral("TntLabel4"));
     QFont labelFont(QStringLiteral("Tahoma"));
     labelFont.setPixelSize(11);
