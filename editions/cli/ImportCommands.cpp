@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Database.h"
+#include "RuleExport.h"
 #include "RuleImport.h"
 #include "SoftwareControls.h"
 
