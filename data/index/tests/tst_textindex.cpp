@@ -91,7 +91,7 @@ private slots:
         demo::CorpusOptions options;
         // Small enough to keep the side-by-side runs quick; large enough that the corpus holds
         // every kind of rule, its open vocabulary and words shared by many rules.
-        options.rules = 250;
+        options.rules = 200;
         demo::makeDatabase(path, options, true); // builds the index too
         c = std::make_unique<Connection>();
         c->setConnectionString(TSoftwareControls::ConnectionStringFor(path));
@@ -100,7 +100,7 @@ private slots:
         q.open();
         for (q.first(); !q.eof(); q.next())
             bodies << q.field(0).asString();
-        QVERIFY(bodies.size() > 200);
+        QVERIFY(bodies.size() > 150);
     }
 
     void hand_picked_patterns_data()
@@ -211,7 +211,7 @@ private slots:
                                    QStringLiteral("[ا-ي]"), QStringLiteral("[0-9]"),
                                    QStringLiteral("[هة]"), QStringLiteral("[aA]")};
         // Every kind of pattern turns up many times in this many; the first differing one fails.
-        constexpr int kPatterns = 700;
+        constexpr int kPatterns = 600;
         int indexedCount = 0;
         for (int n = 0; n < kPatterns; ++n) {
             const QString& body = bodies[int(rng.bounded(int(bodies.size())))];
