@@ -141,7 +141,7 @@ TListBasket::~TListBasket() = default;
 
 bool TListBasket::reopen()
 {
-    return runGuarded([this] { reopenQuery(); });
+    return guarded([this] { reopenQuery(); });
 }
 
 void TListBasket::reopenQuery()

@@ -36,12 +36,6 @@ public:
     QList<bool> answers;
 };
 
-// Runs an event handler's work under the one guard: a failure (database, conversion) ends the
-// handler and is shown in the error box with the engine's text; the program goes on.
-template<typename Work>
-void guarded(Work&& work)
-{
-    runGuarded(std::forward<Work>(work));
-}
+// Event handlers run their work under the one guard, guarded() (SoftwareControls.h).
 
 } // namespace dorvina

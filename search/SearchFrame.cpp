@@ -156,7 +156,7 @@ TSearchFrameControl::TSearchFrameControl(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &TSearchFrameControl::Timer1Timer);
     Timer1.start();
 
-    m_readAtCreation = runGuarded([&] {
+    m_readAtCreation = guarded([&] {
         CheckListItems items(RuleGroupsCheckListBox);
         SoftwareControls().LoadRuleGroupTitles(items, "GroupTitle");
         if (QListWidgetItem* second = RuleGroupsCheckListBox->item(1)) {
@@ -169,7 +169,7 @@ TSearchFrameControl::TSearchFrameControl(QWidget* parent)
             &TSearchFrameControl::RuleGroupsCheckListBoxClickCheck);
     // A database that could not give the groups gives no dates either: one error box is enough.
     if (m_readAtCreation)
-        m_readAtCreation = runGuarded([&] { InitDateRange(); });
+        m_readAtCreation = guarded([&] { InitDateRange(); });
 }
 
 TSearchFrameControl::~TSearchFrameControl()

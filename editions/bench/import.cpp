@@ -9,6 +9,7 @@
 #include "BenchSetup.h"
 #include "Database.h"
 #include "NativeRows.h"
+#include "RuleExport.h"
 #include "RuleImport.h"
 #include "RuleRows.h"
 #include "Schema.h"

@@ -2,6 +2,7 @@
 
 #include "Cli.h"
 #include "Database.h"
+#include "RuleExport.h"
 #include "RuleImport.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // sound copy, every command that would write is refused with the damaged-file message and
 // leaves the file's bytes as they were.
 
-#include "../../data/tests/TestDatabase.h"
+#include "../../data/testing/TestDatabase.h"
 #include "CliRun.h"
 #include "Commands.h"
 

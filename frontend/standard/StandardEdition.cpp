@@ -315,7 +315,7 @@ std::unique_ptr<StandardEdition> startStandardEdition(UserStore* store)
     std::unique_ptr<StandardEdition> edition;
     // A window that fails while it is created ends the program (its error shown first).
     try {
-        if (!runGuarded([&] { edition = std::make_unique<StandardEdition>(store); }))
+        if (!guarded([&] { edition = std::make_unique<StandardEdition>(store); }))
             return nullptr;
     } catch (const StartupFailed&) {
         return nullptr;

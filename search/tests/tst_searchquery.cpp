@@ -1,6 +1,6 @@
 #include "SearchQuery.h"
 
-#include "../../data/tests/TestDatabase.h"
+#include "../../data/testing/TestDatabase.h"
 #include "Codec1256.h"
 #include "Database.h"
 #include "SoftwareControls.h"

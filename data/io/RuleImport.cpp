@@ -26,8 +26,7 @@
 namespace dorvina::ruleio {
 
 InputError::InputError(const QString& where, const QString& why)
-    : std::runtime_error((where + QStringLiteral(": ") + why).toStdString()),
-      m_message(where + QStringLiteral(": ") + why)
+    : Failure(where + QStringLiteral(": ") + why)
 {
 }
 

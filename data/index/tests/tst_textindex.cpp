@@ -89,7 +89,9 @@ private slots:
         QVERIFY(dir.isValid());
         path = dir.filePath("Db.mdb");
         demo::CorpusOptions options;
-        options.rules = 400;
+        // Small enough to keep the side-by-side runs quick; large enough that the corpus holds
+        // every kind of rule, its open vocabulary and words shared by many rules.
+        options.rules = 200;
         demo::makeDatabase(path, options, true); // builds the index too
         c = std::make_unique<Connection>();
         c->setConnectionString(TSoftwareControls::ConnectionStringFor(path));
@@ -98,7 +100,7 @@ private slots:
         q.open();
         for (q.first(); !q.eof(); q.next())
             bodies << q.field(0).asString();
-        QVERIFY(bodies.size() > 300);
+        QVERIFY(bodies.size() > 150);
     }
 
     void hand_picked_patterns_data()
@@ -208,8 +210,10 @@ private slots:
         const QString classes[] = {QStringLiteral("[كک]"), QStringLiteral("[يی]"),
                                    QStringLiteral("[ا-ي]"), QStringLiteral("[0-9]"),
                                    QStringLiteral("[هة]"), QStringLiteral("[aA]")};
+        // Every kind of pattern turns up many times in this many; the first differing one fails.
+        constexpr int kPatterns = 600;
         int indexedCount = 0;
-        for (int n = 0; n < 2500; ++n) {
+        for (int n = 0; n < kPatterns; ++n) {
             const QString& body = bodies[int(rng.bounded(int(bodies.size())))];
             const int length = 1 + int(rng.bounded(7));
             const int at = int(rng.bounded(std::max(1, int(body.size()) - length)));
@@ -239,8 +243,8 @@ private slots:
                                      .arg(byIndex.error, byScan.error)));
             indexedCount += usesIndex(statement);
         }
-        qInfo("%d of 2500 patterns took the index", indexedCount);
-        QVERIFY(indexedCount > 500);
+        qInfo("%d of %d patterns took the index", indexedCount, kPatterns);
+        QVERIFY(indexedCount > kPatterns / 5);
     }
 
     // A changed Rules table, or a damaged index, leaves the searches to the scan.

@@ -129,6 +129,18 @@ void warnOnce(const QString& why)
 
 } // namespace
 
+// Named in the library's link options, so that every program linking the index keeps this file
+// and with it the installation below.
+extern "C" {
+extern const int dorvina_search_index_installed;
+const int dorvina_search_index_installed = [] {
+    installAcceleratorMaker([](sqlite3* db) -> std::unique_ptr<StatementAccelerator> {
+        return std::make_unique<SearchAccelerator>(db);
+    });
+    return 1;
+}();
+}
+
 SearchAccelerator::~SearchAccelerator() = default;
 
 bool SearchAccelerator::disabledByEnvironment()

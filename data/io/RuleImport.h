@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Failure.h"
 #include "Inbound.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
 
 namespace dorvina {
 
@@ -41,14 +41,10 @@ class Connection;
 namespace ruleio {
 
 // A mistake in the input: where it is ("rules.jsonl line 12") and what is wrong.
-class InputError : public std::runtime_error
+class InputError : public Failure
 {
 public:
     InputError(const QString& where, const QString& why);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 struct ImportOptions
@@ -96,19 +92,6 @@ private:
 // Solar date text "y/m/d" (ASCII digits, "/" or "-") as "yyyy/mm/dd"; the reason it is not a
 // date of the solar calendar in `why` otherwise (and an empty result).
 QString solarDate(const QString& text, QString* why);
-
-struct ExportReport
-{
-    qint64 rules = 0;
-    qint64 bytes = 0;
-    double seconds = 0;
-};
-
-// Writes the rules of the given groups (all when none is given) to `path` as JSON Lines, in
-// the order of their ids. A group is written as its title (as its id when another group has
-// the same title); a repeal relation is written with its repealing rule, or with the repealed
-// one when the repealing rule is not written. Empty fields are left out.
-ExportReport exportRules(Connection& connection, const QList<qint64>& groups, const QString& path);
 
 } // namespace ruleio
 } // namespace dorvina

@@ -1,25 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "Failure.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace dorvina {
 
 // The one exception of the engine layer: every failure of a connection, a statement or a
 // field conversion raises it with the engine's message text.
-class DbError : public std::runtime_error
+class DbError : public Failure
 {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()),
-          m_message(message)
-    {
-    }
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Failure::Failure;
 };
 
 // The text of a failure that the person at a screen can cause by what they type: said in

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <optional>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <stdexcept>
 #include <utility>
 #include <variant>
 
@@ -16,10 +17,10 @@ struct UserStoreNode;
 
 // Any failure of the user store: a damaged or unreadable file, a failed write, a value read as
 // the wrong type, a key handle whose key has been deleted. what() is a readable sentence.
-class UserStoreError : public std::runtime_error
+class UserStoreError : public Failure
 {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // A typed value. A number is not a string: reading one as the other is an error.

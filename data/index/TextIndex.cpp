@@ -5,6 +5,7 @@
 #include "IndexedSearch.h"
 #include "JetLike.h"
 #include "NativeRows.h"
+#include "Utf8.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -22,6 +23,8 @@ namespace dorvina {
 
 namespace {
 
+using utf8::decode;
+
 // White space, ZWNJ and punctuation: ASCII's, Persian and typographic ones. Digits and letters
 // of any script belong to words.
 constexpr char32_t kSeparators[] = {
@@ -35,20 +38,6 @@ bool isSeparator(char32_t c)
     if (c < 0x20)
         return true;
     return std::binary_search(std::begin(kSeparators), std::end(kSeparators), c);
-}
-
-// One character of well-formed UTF-8 (SQLite's text); a broken byte counts as one character.
-char32_t decode(std::string_view s, size_t& i)
-{
-    const unsigned char c = s[i];
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    if (c >= 0x80 && c < 0xC0)
-        extra = 0;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    return cp;
 }
 
 // A fingerprint of the dictionary as stored (each word and its count of rules), so that a
@@ -733,10 +722,12 @@ std::unique_ptr<TextIndexReader> TextIndexReader::open(sqlite3* db, QString* why
             || (checkPostings && postingSum.text() != storedSum))
             return refuse(QStringLiteral("the search index is damaged; ") + kRebuild);
         reader->m_folded = foldedText(reader->m_blob);
+        // The rules whose body is NULL are recorded for the writers; a list that does not read
+        // as numbers marks the index damaged.
         const std::string nulls = metaValue(db, "nulls");
         for (size_t at = 0; at < nulls.size();) {
             const size_t comma = std::min(nulls.find(',', at), nulls.size());
-            reader->m_nullBodies.push_back(std::stoll(nulls.substr(at, comma - at)));
+            (void)std::stoll(nulls.substr(at, comma - at));
             at = comma + 1;
         }
         reader->m_postings = std::make_unique<Statement>();

@@ -42,12 +42,12 @@ void installSoftwareControls(TSoftwareControls* instance)
     theInstance = instance;
 }
 
-bool runGuarded(const std::function<void()>& work)
+bool guarded(const std::function<void()>& work)
 {
     try {
         work();
         return true;
-    } catch (const DbError& e) {
+    } catch (const Failure& e) {
         messagePresenter().error(e.message());
     } catch (const std::exception& e) {
         messagePresenter().error(QString::fromUtf8(e.what()));
@@ -115,7 +115,7 @@ void TSoftwareControls::DataModuleCreate()
     ADOConnection1.setConnectionString(ProgramConnectionString());
     ADOConnection1.close();
     m_pageSetup->ReadPageSetup();
-    runGuarded([this] {
+    guarded([this] {
         const auto& saved = m_pageSetup->SavedPageSetup;
         UpdateRows("FontSettings",
                    "Header=" + quoted(toSingleByte(saved.header))
@@ -126,7 +126,7 @@ void TSoftwareControls::DataModuleCreate()
 
 void TSoftwareControls::DataModuleDestroy()
 {
-    const bool read = runGuarded([this] {
+    const bool read = guarded([this] {
         // Without row 1 nothing was stored at start-up: the header and footer kept in memory
         // are the user's, and an empty read must not wipe them from the page setup.
         auto& saved = m_pageSetup->SavedPageSetup;

@@ -1,6 +1,7 @@
 #include "JetLike.h"
 
 #include "DbError.h"
+#include "Utf8.h"
 
 #include <cstring>
 #include <string>
@@ -8,31 +9,7 @@
 namespace dorvina::jet {
 namespace {
 
-// Decodes one character at pos and advances pos; a malformed byte stands for itself.
-char32_t decode(std::string_view s, size_t& pos)
-{
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
-    if (extra == 0 || pos + extra >= s.size()) {
-        ++pos;
-        return b0;
-    }
-    char32_t c = b0 & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return b0;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    pos += extra + 1;
-    return c;
-}
+using utf8::decode;
 
 void encode(char32_t c, std::string& out)
 {

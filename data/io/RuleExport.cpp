@@ -1,4 +1,4 @@
-#include "RuleImport.h"
+#include "RuleExport.h"
 
 #include "Database.h"
 #include "NativeRows.h"

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -15,7 +16,21 @@ struct sqlite3_stmt;
 // static cursor. Statements are given in the rules database's dialect (see JetDialect.h).
 namespace dorvina {
 
-class SearchAccelerator;
+// What a connection asks of the search index before it prepares a statement: the statement
+// (SQLite's dialect) with what the index decides put in, unchanged when there is nothing to do;
+// `explain`, when given, receives one line per LIKE predicate on a title or body. The index
+// layer above provides it and installs its maker; without one, statements run as written.
+class StatementAccelerator
+{
+public:
+    virtual ~StatementAccelerator() = default;
+    virtual std::string rewrite(const std::string& sql, QStringList* explain = nullptr) = 0;
+};
+
+// Makes the accelerator of a connection just opened on `db`.
+using AcceleratorMaker = std::unique_ptr<StatementAccelerator> (*)(sqlite3* db);
+// Called once, before the first connection opens, by the layer that provides the accelerator.
+void installAcceleratorMaker(AcceleratorMaker maker);
 
 // One stored value. Text is kept as Unicode; yes/no columns are read back as "True"/"False".
 struct Value
@@ -88,7 +103,7 @@ public:
     void executeNative(const QString& statements);
 
     // The search accelerator of the open connection (null while closed).
-    SearchAccelerator* accelerator() const { return m_accelerator.get(); }
+    StatementAccelerator* accelerator() const { return m_accelerator.get(); }
     // One line per LIKE predicate on a title or body of the statement: the path it takes (the
     // search index or the scan) and what the index found. Runs nothing else.
     QStringList explain(const QString& statement);
@@ -103,7 +118,7 @@ private:
     QString m_connectionString;
     QString m_requiredTable;
     sqlite3* m_db = nullptr;
-    std::unique_ptr<SearchAccelerator> m_accelerator;
+    std::unique_ptr<StatementAccelerator> m_accelerator;
     QString m_path;
     bool m_checked = false;
     QString m_damage;

@@ -1,7 +1,5 @@
 #include "Database.h"
 
-#include "IndexedSearch.h"
-
 #include <QRegularExpression>
 
 #include "ConnectionString.h"
@@ -273,6 +271,15 @@ bool Field::asBoolean() const
 
 // ---- Connection -----------------------------------------------------------------------------
 
+namespace {
+AcceleratorMaker theAcceleratorMaker = nullptr;
+}
+
+void installAcceleratorMaker(AcceleratorMaker maker)
+{
+    theAcceleratorMaker = maker;
+}
+
 Connection::Connection() = default;
 
 QStringList Connection::explain(const QString& statement)
@@ -378,7 +385,8 @@ void Connection::open()
         if (!m_requiredTable.isEmpty() && !hasTable(db, m_requiredTable))
             throw notRulesDatabase();
         registerFunctions(db);
-        m_accelerator = std::make_unique<SearchAccelerator>(db);
+        if (theAcceleratorMaker)
+            m_accelerator = theAcceleratorMaker(db);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
@@ -508,7 +516,7 @@ sqlite3_stmt* prepare(Connection& connection, const QString& statement)
     sqlite3* db = connection.handle();
     const QByteArray sql = jet::translate(statement).toUtf8();
     QString error;
-    if (SearchAccelerator* accelerator = connection.accelerator()) {
+    if (StatementAccelerator* accelerator = connection.accelerator()) {
         const std::string fast = accelerator->rewrite(sql.toStdString());
         if (fast != sql.toStdString())
             if (sqlite3_stmt* stmt = prepareNative(db, QByteArray::fromStdString(fast), error))

@@ -47,7 +47,7 @@ bool sameName(const QString& a, const QString& b)
 
 [[noreturn]] void fail(const QString& text)
 {
-    throw UserStoreError(text.toStdString());
+    throw UserStoreError(text);
 }
 
 QStringList splitPath(const QString& path)

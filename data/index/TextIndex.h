@@ -69,8 +69,6 @@ public:
     Update(const Update&) = delete;
     Update& operator=(const Update&) = delete;
 
-    // The database had an index that matched its rules before the writes.
-    bool indexWasUsable() const { return m_usable; }
     bool hadIndex() const { return m_hadIndex; }
 
     // Before the body of an existing rule is overwritten: the body it had.
@@ -117,8 +115,6 @@ public:
     // that matches is among them), found from the words of its pieces between separators;
     // nothing when the pattern has no such piece or more than `limit` rules may match.
     std::optional<std::vector<qint64>> candidates(std::string_view utf8Pattern, size_t limit);
-    // Rules whose body is NULL (LIKE gives NULL for them).
-    const std::vector<qint64>& nullBodies() const { return m_nullBodies; }
 
 private:
     TextIndexReader() = default;
@@ -133,7 +129,6 @@ private:
     std::string m_folded;            // m_blob with the letters of a class made one (same bytes)
     std::vector<uint32_t> m_offsets; // start of word i in m_blob; one extra at the end
     std::vector<qint64> m_wordIds;
-    std::vector<qint64> m_nullBodies;
     qint64 m_maxId = 0;
     qint64 m_ruleCount = 0;
     std::vector<qint64> m_ruleIds;

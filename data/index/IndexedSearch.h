@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Database.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,16 +24,19 @@ class TextIndexReader;
 // pattern the word index decides is replaced by the rules the index found; every other
 // predicate is left to the scan. A statement with NOT, IS, CASE or ESCAPE anywhere, or without
 // Rules in it, is left whole. The environment variable DORVINA_NO_INDEX=1 turns this off.
-class SearchAccelerator
+//
+// Every connection opened in a program that links this library gets one (installed when the
+// program starts; the library's link options keep this file in every such program).
+class SearchAccelerator final : public StatementAccelerator
 {
 public:
     explicit SearchAccelerator(sqlite3* db);
-    ~SearchAccelerator();
+    ~SearchAccelerator() override;
 
     // The statement (SQLite's dialect) with what the index decides put in; unchanged when
     // there is nothing to do. `explain`, when given, receives one line per LIKE predicate on a
     // title or body: the path it takes and, for the index, the words and rules it found.
-    std::string rewrite(const std::string& sql, QStringList* explain = nullptr);
+    std::string rewrite(const std::string& sql, QStringList* explain = nullptr) override;
 
     static bool disabledByEnvironment();
     // Why the environment keeps the index out of use; empty when it does not.

@@ -122,9 +122,10 @@ private:
 TSoftwareControls& SoftwareControls();
 void installSoftwareControls(TSoftwareControls* instance);
 
-// Runs an event handler's work; a failure ends it and is shown in the error box with the
-// engine's (or platform's) text. Returns false when the work failed.
-bool runGuarded(const std::function<void()>& work);
+// The one guard of event handlers: runs the work; a failure (database, conversion, user store)
+// ends it and is shown in the error box with its own text (Failure::message(), what() of
+// others), and the program goes on. Returns false when the work failed.
+bool guarded(const std::function<void()>& work);
 
 // Quoting of a text value for a statement: single quotes around it, inner ones doubled.
 QByteArray quoted(const QByteArray& text);
