@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -11,6 +12,24 @@ namespace dorvina {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// A quit asked for while start-up still paints (processing events before the application's
+// loop runs) does nothing, and the program would then run on: it is asked again until the
+// application's loop has ended.
+void quitOnceTheLoopRuns()
+{
+    auto* again = new QTimer(QCoreApplication::instance());
+    again->setInterval(20);
+    QObject::connect(again, &QTimer::timeout, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, again,
+                     [again] {
+                         again->stop();
+                         again->deleteLater();
+                     });
+    again->start();
+    QCoreApplication::quit();
+}
 
 // Only a write is safe in a signal handler; the event loop reads the other end.
 void onSignal(int)
@@ -31,7 +50,7 @@ void quitOnTerminationSignals()
         notifier->setEnabled(false);
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        quitOnceTheLoopRuns();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
